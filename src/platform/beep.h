@@ -1,0 +1,4 @@
+#pragma once
+
+// The short warning sound of the desktop (a refused key, for example).
+void PlatformBeep();
