@@ -7,6 +7,19 @@
 //   ratio          sheet_ms / decode_sum_ms
 //   peak_rss_MB    the process's peak resident set so far (run one benchmark
 //                  per process to read it for that benchmark alone)
+//
+// Measuring by hand, FOTAVEL_PHOTOS pointing at the sample photos:
+//   fotavel-bench --benchmark_filter='EightByEight/1/' (then /2/ and /0/, one
+//       process each for the peak RSS); on two cores: taskset -c 0,1 with /2/.
+//   The same sheet by other tools, the 64 paths (p01..p08 in turn) in $F:
+//   ImageMagick, shrink-on-load through the size hint (the outer 6-pixel ring
+//       of the 3108 x 2108 sheet left out: 3096 x 2096):
+//       /usr/bin/time -f '%e s %M KB' montage -define jpeg:size=375x250 $F
+//           -tile 8x8 -geometry 375x250+6+6 -background white null:
+//   libvips, shrink-on-load by 8, then the outer border:
+//       vips arrayjoin "$(printf '%s[shrink=8] ' $F)" s.v --across 8 --shim 12
+//           --background 255
+//       vips embed s.v sheet.v 12 12 3108 2108 --extend background --background 255
 
 #include "bench_photos.h"
 
