@@ -1,0 +1,48 @@
+#include "bench_photos.h"
+
+#include "raster/jpeg_decoder.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Decodes one sample photo from memory at the scale given by range(0), so the
+// figure is libjpeg's work and our row handling without the file system.
+void DecodePhoto(benchmark::State& state, const QString& pattern)
+{
+    const QStringList photos = BenchPhotos(pattern);
+    if (photos.isEmpty()) {
+        state.SkipWithError("sample photos not found");
+        return;
+    }
+    QFile file(photos.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("sample photo unreadable");
+        return;
+    }
+    const QByteArray jpeg = file.readAll();
+    JpegDecoder decoder(static_cast<JpegScale>(state.range(0)));
+    qint64 pixels = 0;
+    for (auto _ : state) {
+        const QImage image = decoder.DecodeData(jpeg);
+        benchmark::DoNotOptimize(image.constBits());
+        pixels += qint64(image.width()) * image.height();
+    }
+    state.counters["Mpixel/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_DecodeJpeg3000x2000(benchmark::State& state)
+{
+    DecodePhoto(state, QStringLiteral("p01.jpg"));
+}
+void BM_DecodeJpeg6000x4000(benchmark::State& state)
+{
+    DecodePhoto(state, QStringLiteral("big-6000x4000.jpg"));
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeJpeg3000x2000)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpeg6000x4000)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The outcome of writing a file: empty `error` means it was written.
+struct SaveResult {
+    QString error; // the reason, for the user, when the write failed
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Writes `image` as a baseline JPEG at `quality` (see EncodeJpeg) to `path`,
+// replacing an existing file without asking. The bytes go to a temporary file
+// in the same folder, which is renamed over `path` only once it is complete,
+// so a failed write leaves any old file exactly as it was.
+SaveResult SaveJpegFile(const QImage& image, int quality, const QString& path);

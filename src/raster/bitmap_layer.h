@@ -1,0 +1,71 @@
+#pragma once
+
+#include "raster/color32.h"
+#include "raster/positioned_layer.h"
+
+#include <QImage>
+
+// How a bitmap is drawn over what lies below it.
+enum class DrawMode {
+    Opaque, // the pixels replace what is below; alpha and master alpha are ignored
+    Blend, // per-pixel alpha times master alpha / 255, source over
+};
+
+// How a bitmap is resampled when drawn larger or smaller than it is.
+enum class StretchFilter {
+    Nearest, // repeats or drops pixels
+    Linear, // bilinear smoothing
+};
+
+// A page layer: a Color32 bitmap stretched into its location. A new layer is
+// visible, receives mouse events, lies at 0, 0, 64, 64, has an empty opaque
+// bitmap with master alpha 255 and the nearest filter, tag 0, and is not
+// cropped.
+class TBitmapLayer : public PositionedLayer {
+public:
+    TBitmapLayer() = default;
+
+    // The picture, always of kBitmapFormat (ARGB32, Color32 pixels).
+    const QImage& Bitmap() const { return m_bitmap; }
+    // Replaces the picture; it is converted to kBitmapFormat when needed.
+    void SetBitmap(QImage bitmap);
+    // Write access to the pixels in place. Call it again after every change
+    // made through an earlier reference: each call marks the picture changed.
+    QImage& MutableBitmap();
+
+    DrawMode Mode() const { return m_drawMode; }
+    void SetDrawMode(DrawMode mode);
+
+    // The layer's opacity, 0..255; only blended layers show it.
+    int MasterAlpha() const { return m_masterAlpha; }
+    void SetMasterAlpha(int alpha);
+
+    StretchFilter Filter() const { return m_filter; }
+    void SetFilter(StretchFilter filter);
+
+    // True: on screen the layer is drawn only inside the canvas rectangle.
+    bool Cropped() const { return m_cropped; }
+    void SetCropped(bool cropped);
+
+    void Paint(QPainter& painter, const LayerPaintContext& context) const override;
+    QRegion OpaqueRegion(const LayerPaintContext& context) const override;
+
+private:
+    // The picture in the format QPainter draws fastest: RGB32 for opaque
+    // layers (alpha dropped), premultiplied ARGB for blended ones. Built on
+    // the first paint after a change.
+    const QImage& DrawCache() const;
+
+    QImage m_bitmap;
+    DrawMode m_drawMode = DrawMode::Opaque;
+    int m_masterAlpha = 255;
+    StretchFilter m_filter = StretchFilter::Nearest;
+    bool m_cropped = false;
+
+    mutable QImage m_cache;
+    mutable bool m_cacheValid = false;
+};
+
+// Draws an image stretched into a rectangle of the target with the given
+// filter. Shared by the canvas and the bitmap layers.
+void DrawStretched(QPainter& painter, const QRectF& target, const QImage& image, StretchFilter filter);

@@ -1,0 +1,234 @@
+#include "raster/composition.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+Composition::~Composition()
+{
+    Clear();
+}
+
+void Composition::SetCanvas(QImage canvas)
+{
+    m_canvas = canvas.format() == kBitmapFormat || canvas.isNull() ? std::move(canvas)
+                                                                   : canvas.convertToFormat(kBitmapFormat);
+    m_canvasCacheValid = false;
+    NotifyChanged();
+}
+
+QImage& Composition::MutableCanvas()
+{
+    m_canvasCacheValid = false;
+    NotifyChanged();
+    return m_canvas;
+}
+
+const QImage& Composition::CanvasDrawCache() const
+{
+    if (!m_canvasCacheValid) {
+        m_canvasCache = m_canvas.convertToFormat(QImage::Format_RGB32);
+        m_canvasCacheValid = true;
+    }
+    return m_canvasCache;
+}
+
+void Composition::SetCanvasFilter(StretchFilter filter)
+{
+    if (m_canvasFilter == filter)
+        return;
+    m_canvasFilter = filter;
+    NotifyChanged();
+}
+
+int Composition::IndexOf(const PositionedLayer* layer) const
+{
+    if (!layer || layer->m_owner != this)
+        return -1;
+    return layer->m_index;
+}
+
+void Composition::Insert(int index, std::unique_ptr<PositionedLayer> layer)
+{
+    if (!layer)
+        return;
+    index = std::clamp(index, 0, Count());
+    layer->m_owner = this;
+    m_layers.insert(m_layers.begin() + index, std::move(layer));
+    Renumber();
+    NotifyChanged();
+}
+
+void Composition::Delete(PositionedLayer* layer)
+{
+    const int index = IndexOf(layer);
+    if (index < 0)
+        return;
+    for (const auto& other : m_layers)
+        if (other.get() != layer)
+            other->LayerFreed(layer);
+    if (m_capture == layer)
+        m_capture = nullptr;
+    std::unique_ptr<PositionedLayer> doomed = std::move(m_layers[static_cast<size_t>(index)]);
+    m_layers.erase(m_layers.begin() + index);
+    doomed->m_owner = nullptr;
+    doomed->m_index = -1;
+    Renumber();
+    doomed.reset();
+    NotifyChanged();
+}
+
+void Composition::Clear()
+{
+    if (m_layers.empty())
+        return;
+    m_capture = nullptr;
+    // Every layer hears of every other being freed before any is destroyed,
+    // so no layer is left holding a pointer into the freed stack.
+    for (const auto& freed : m_layers)
+        for (const auto& other : m_layers)
+            if (other != freed)
+                other->LayerFreed(freed.get());
+    std::vector<std::unique_ptr<PositionedLayer>> doomed = std::move(m_layers);
+    m_layers.clear();
+    for (auto& layer : doomed) {
+        layer->m_owner = nullptr;
+        layer->m_index = -1;
+    }
+    doomed.clear();
+    NotifyChanged();
+}
+
+void Composition::Move(int from, int to)
+{
+    if (m_layers.empty())
+        return;
+    from = std::clamp(from, 0, Count() - 1);
+    to = std::clamp(to, 0, Count() - 1);
+    if (from == to)
+        return;
+    auto first = m_layers.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    Renumber();
+    NotifyChanged();
+}
+
+void Composition::BringToFront(PositionedLayer* layer)
+{
+    const int index = IndexOf(layer);
+    if (index >= 0)
+        Move(index, Count() - 1);
+}
+
+PositionedLayer* Composition::LayerAt(QPointF viewPoint, const ViewMapping& mapping) const
+{
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+        if ((*it)->ReceivesMouse() && (*it)->HitTest(viewPoint, mapping))
+            return it->get();
+    return nullptr;
+}
+
+PositionedLayer* Composition::MouseDown(const LayerMouseEvent& event)
+{
+    PositionedLayer* target = m_capture ? m_capture : LayerAt(QPointF(event.x, event.y), event.mapping);
+    m_capture = target;
+    if (target)
+        target->MouseDown(event);
+    return target;
+}
+
+void Composition::MouseMove(const LayerMouseEvent& event)
+{
+    PositionedLayer* target = m_capture ? m_capture : LayerAt(QPointF(event.x, event.y), event.mapping);
+    if (target)
+        target->MouseMove(event);
+}
+
+void Composition::MouseUp(const LayerMouseEvent& event)
+{
+    PositionedLayer* target = m_capture ? m_capture : LayerAt(QPointF(event.x, event.y), event.mapping);
+    m_capture = nullptr;
+    if (target)
+        target->MouseUp(event);
+}
+
+void Composition::NotifyChanged() const
+{
+    if (onChanged)
+        onChanged();
+}
+
+void Composition::Renumber()
+{
+    for (size_t i = 0; i < m_layers.size(); ++i)
+        m_layers[i]->m_index = static_cast<int>(i);
+}
+
+namespace {
+
+// Runs draw once per rectangle of the region, clipped to it: a plain
+// rectangle clip keeps QPainter on its fast paths, a region clip does not.
+template <typename Draw> void PaintInRegion(QPainter& painter, const QRegion& region, Draw draw)
+{
+    constexpr int kMaxClipRects = 16;
+    if (region.rectCount() > kMaxClipRects) {
+        painter.save();
+        painter.setClipRegion(region);
+        draw();
+        painter.restore();
+        return;
+    }
+    for (const QRect& rect : region) {
+        painter.save();
+        painter.setClipRect(rect);
+        draw();
+        painter.restore();
+    }
+}
+
+} // namespace
+
+void RenderComposition(QPainter& painter, const Composition& composition, const ViewMapping& mapping, const QRect& area)
+{
+    if (area.isEmpty())
+        return;
+    const QSize canvasSize = composition.CanvasSize();
+    const LayerPaintContext context {
+        mapping, mapping.ToTarget(FloatRect {0, 0, float(canvasSize.width()), float(canvasSize.height())})};
+
+    // From the top down: each visible layer may draw where no opaque layer
+    // above it covers the area.
+    const int count = composition.Count();
+    std::vector<QRegion> drawRegions(static_cast<size_t>(count));
+    QRegion open(area);
+    for (int i = count - 1; i >= 0 && !open.isEmpty(); --i) {
+        const PositionedLayer* layer = composition.At(i);
+        if (!layer->Visible())
+            continue;
+        drawRegions[static_cast<size_t>(i)] = open;
+        open -= layer->OpaqueRegion(context);
+    }
+
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(1.0);
+    if (!composition.CanvasEmpty() && !open.isEmpty()) {
+        const QImage& canvas = composition.CanvasDrawCache();
+        PaintInRegion(
+            painter, open, [&] { DrawStretched(painter, context.canvasRect, canvas, composition.CanvasFilter()); });
+    }
+    for (int i = 0; i < count; ++i) {
+        const QRegion& region = drawRegions[static_cast<size_t>(i)];
+        const PositionedLayer* layer = composition.At(i);
+        if (region.isEmpty() || !layer->Visible())
+            continue;
+        const QRect bounds = layer->PaintBounds(context);
+        if (!region.intersects(bounds))
+            continue;
+        PaintInRegion(painter, region & bounds, [&] { layer->Paint(painter, context); });
+    }
+    painter.restore();
+}

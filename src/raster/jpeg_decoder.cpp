@@ -1,0 +1,233 @@
+#include "raster/jpeg_decoder.h"
+
+#include "raster/color32.h"
+#include "raster/jpeg_error.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <jerror.h>
+
+namespace {
+
+// A progressive JPEG may hold any number of scans, and a crafted one makes
+// libjpeg spend minutes on empty scans. Real encoders write at most a few
+// dozen.
+constexpr int kMaxProgressiveScans = 1000;
+
+// Progressive and multi-scan pictures keep all their DCT coefficients in
+// memory; this caps what libjpeg may take for them.
+constexpr long kMaxLibjpegMemory = 1L << 30;
+
+// libjpeg-turbo writes the four bytes of a pixel in the order given; ARGB32
+// in memory is B, G, R, A on little-endian machines and A, R, G, B otherwise.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kArgb32ColorSpace = JCS_EXT_BGRA;
+#else
+constexpr J_COLOR_SPACE kArgb32ColorSpace = JCS_EXT_ARGB;
+#endif
+
+struct DecodeErrorManager {
+    JpegErrorManager base; // first, so libjpeg's err pointer is also ours
+    bool sawEndOfData;
+};
+
+struct DecodeJob {
+    const unsigned char* data;
+    unsigned long size;
+    unsigned int scaleDenom;
+    bool headerOnly;
+    QImage* image; // owned by the caller; allocated once the size is known
+    JpegSize size_;
+    bool truncated;
+    char refusal[256]; // the decoder's own reason for refusing, if any
+};
+
+bool AllocateBitmap(QImage* image, int width, int height) noexcept
+{
+    try {
+        *image = QImage(width, height, kBitmapFormat);
+    } catch (...) {
+        *image = QImage();
+    }
+    return !image->isNull();
+}
+
+// Adobe's CMYK JPEGs store every channel inverted (0 = full ink); plain CMYK
+// stores ink amounts. Either way red = (1 - C)(1 - K) in ink terms.
+void CmykRowToArgb(unsigned char* row, int width, bool inverted)
+{
+    auto* out = reinterpret_cast<Color32*>(row);
+    for (int x = 0; x < width; ++x) {
+        const unsigned char* p = row + 4 * x;
+        int c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+    }
+}
+
+// Runs the whole libjpeg sequence. Holds no C++ object with a destructor, so
+// the longjmp of an error leaves nothing half destroyed. Returns false with
+// the reason in err->base.message or job->refusal.
+bool RunDecode(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, DecodeJob* job)
+{
+    if (setjmp(err->base.jump)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    cinfo->mem->max_memory_to_use = kMaxLibjpegMemory;
+    jpeg_mem_src(cinfo, job->data, job->size);
+    jpeg_read_header(cinfo, TRUE);
+    job->size_ = {static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height)};
+    if (job->headerOnly) {
+        jpeg_destroy_decompress(cinfo);
+        return true;
+    }
+    if (std::int64_t(cinfo->image_width) * cinfo->image_height > kMaxJpegPixels) {
+        std::snprintf(job->refusal, sizeof job->refusal,
+            "The picture is %u x %u pixels, larger than the %lld megapixels this program opens.", cinfo->image_width,
+            cinfo->image_height, static_cast<long long>(kMaxJpegPixels / 1'000'000));
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    const bool invertedCmyk = cmyk && cinfo->saw_Adobe_marker;
+    if (cinfo->jpeg_color_space == JCS_UNKNOWN && cinfo->num_components == 3)
+        cinfo->jpeg_color_space = JCS_RGB;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : kArgb32ColorSpace;
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = job->scaleDenom;
+    jpeg_start_decompress(cinfo);
+
+    if (!AllocateBitmap(job->image, static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height))) {
+        std::snprintf(job->refusal, sizeof job->refusal, "Not enough memory for a %u x %u picture.",
+            cinfo->output_width, cinfo->output_height);
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    // Both output layouts take four bytes a pixel, so libjpeg writes straight
+    // into the bitmap's rows; CMYK rows are then converted in place.
+    constexpr int kRowsPerRead = 16;
+    JSAMPROW rows[kRowsPerRead];
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const JDIMENSION first = cinfo->output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, cinfo->output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = job->image->scanLine(static_cast<int>(first + i));
+        const JDIMENSION read = jpeg_read_scanlines(cinfo, rows, count);
+        if (cmyk) {
+            for (JDIMENSION i = 0; i < read; ++i)
+                CmykRowToArgb(rows[i], static_cast<int>(cinfo->output_width), invertedCmyk);
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    job->truncated = err->sawEndOfData;
+    jpeg_destroy_decompress(cinfo);
+    return true;
+}
+
+void InstallDecodeErrorManager(jpeg_decompress_struct* cinfo, DecodeErrorManager* err)
+{
+    cinfo->err = InstallJpegErrorManager(&err->base);
+    err->sawEndOfData = false;
+    // Warnings (corrupt data, premature end) do not stop libjpeg: it goes on
+    // and decodes what it can. Only an early end is noted: the data runs
+    // out, or a marker (the end of image) comes before the last block.
+    err->base.pub.emit_message = [](j_common_ptr c, int level) {
+        if (level < 0 && (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER))
+            reinterpret_cast<DecodeErrorManager*>(c->err)->sawEndOfData = true;
+    };
+}
+
+void InstallScanLimit(jpeg_decompress_struct* cinfo, jpeg_progress_mgr* progress)
+{
+    progress->progress_monitor = [](j_common_ptr c) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(c);
+        if (d->is_decompressor && d->input_scan_number > kMaxProgressiveScans) {
+            auto* err = reinterpret_cast<JpegErrorManager*>(c->err);
+            std::snprintf(
+                err->message, sizeof err->message, "The JPEG data holds more than %d scans.", kMaxProgressiveScans);
+            std::longjmp(err->jump, 1);
+        }
+    };
+    cinfo->progress = progress;
+}
+
+struct DecodeOutcome {
+    bool ok;
+    bool truncated;
+    JpegSize size;
+};
+
+DecodeOutcome Decode(QByteArrayView data, unsigned int scaleDenom, bool headerOnly, QImage* image)
+{
+    if (std::uint64_t(data.size()) > std::uint64_t(~0UL))
+        throw JpegError("The JPEG data is too large.");
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    DecodeErrorManager err;
+    InstallDecodeErrorManager(&cinfo, &err);
+    jpeg_progress_mgr progress;
+    std::memset(&progress, 0, sizeof progress);
+    InstallScanLimit(&cinfo, &progress);
+
+    DecodeJob job {};
+    job.data = reinterpret_cast<const unsigned char*>(data.data());
+    job.size = static_cast<unsigned long>(data.size());
+    job.scaleDenom = scaleDenom;
+    job.headerOnly = headerOnly;
+    job.image = image;
+    if (!RunDecode(&cinfo, &err, &job)) {
+        *image = QImage();
+        throw JpegError(job.refusal[0] != '\0' ? job.refusal : err.base.message);
+    }
+    return {true, job.truncated, job.size_};
+}
+
+} // namespace
+
+JpegDecoder::JpegDecoder(JpegScale scale)
+    : m_scale(scale)
+{
+}
+
+QImage JpegDecoder::DecodeData(QByteArrayView data)
+{
+    m_truncated = false;
+    QImage image;
+    const DecodeOutcome outcome = Decode(data, static_cast<unsigned int>(m_scale), false, &image);
+    m_truncated = outcome.truncated;
+    return image;
+}
+
+QImage JpegDecoder::DecodeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JpegError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()).toStdString());
+    // Mapping spares a copy of the compressed data; a zero-byte file cannot be
+    // mapped and falls through to an empty read, which libjpeg reports.
+    const qint64 size = file.size();
+    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr)
+        return DecodeData(QByteArrayView(mapped, size));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw JpegError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    return DecodeData(bytes);
+}
+
+JpegSize JpegDecoder::ReadSize(QByteArrayView data)
+{
+    QImage unused;
+    return Decode(data, 1, true, &unused).size;
+}

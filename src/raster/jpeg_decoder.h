@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+// The largest picture the decoder opens, counted on the JPEG's own size before
+// any scaling. libjpeg's frame header allows 65500 x 65500, which decoded as
+// ARGB32 would need 16 GiB; 100 megapixels (400 MB decoded) covers every
+// camera photo while a hostile header is refused before memory is taken.
+inline constexpr std::int64_t kMaxJpegPixels = 100'000'000;
+
+// DCT-domain scaling: libjpeg decodes straight to 1/N of the size, rounding
+// each side up (ceil(W / N) x ceil(H / N)), at a fraction of the full cost.
+enum class JpegScale { Full = 1, Half = 2, Quarter = 4, Eighth = 8 };
+
+// The size of a JPEG as stored in its frame header.
+struct JpegSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Decodes JPEG files and buffers into opaque ARGB32 bitmaps (alpha 255):
+// YCbCr and RGB, greyscale, and CMYK or YCCK (Adobe's inverted CMYK when the
+// file carries Adobe's marker, plain CMYK otherwise).
+//
+// Every failure, whether libjpeg's own or the decoder's (a file that cannot be
+// read, a picture above kMaxJpegPixels), throws JpegError with a message for
+// the user. A file that ends early is not a failure: libjpeg decodes what is
+// there and fills the rest with grey, and LastDecodeWasTruncated() says so.
+//
+// One object decodes any number of pictures one after another at its scale.
+// It keeps no state shared with other objects, so threads that decode ahead
+// each use their own decoder.
+class JpegDecoder {
+public:
+    explicit JpegDecoder(JpegScale scale = JpegScale::Full);
+
+    JpegScale Scale() const { return m_scale; }
+    void SetScale(JpegScale scale) { m_scale = scale; }
+
+    QImage DecodeFile(const QString& path);
+    QImage DecodeData(QByteArrayView data);
+
+    // True when the data of the last successful decode ended before the
+    // picture did (the file runs out, or its end marker comes too early).
+    bool LastDecodeWasTruncated() const { return m_truncated; }
+
+    // Reads only the frame header, whatever the size it claims. Throws
+    // JpegError when there is no readable header.
+    static JpegSize ReadSize(QByteArrayView data);
+
+private:
+    JpegScale m_scale;
+    bool m_truncated = false;
+};

@@ -1,0 +1,119 @@
+#include "raster/jpeg_encoder.h"
+
+#include "raster/jpeg_error.h"
+
+#include <jerror.h>
+
+#include <QBuffer>
+#include <QIODevice>
+#include <QtEndian>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr size_t kOutputChunk = 64 * 1024;
+
+// A libjpeg destination that hands each full buffer to a QIODevice. A refused
+// write ends the compression through libjpeg's own error exit.
+struct DeviceDestination {
+    jpeg_destination_mgr pub;
+    QIODevice* device;
+    JOCTET buffer[kOutputChunk];
+};
+
+bool WriteAll(QIODevice* device, const JOCTET* data, size_t size)
+{
+    return device->write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+}
+
+void InitDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<DeviceDestination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = kOutputChunk;
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<DeviceDestination*>(cinfo->dest);
+    if (!WriteAll(dest->device, dest->buffer, kOutputChunk))
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = kOutputChunk;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<DeviceDestination*>(cinfo->dest);
+    const size_t used = kOutputChunk - dest->pub.free_in_buffer;
+    if (used > 0 && !WriteAll(dest->device, dest->buffer, used))
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+// The byte order of one 32-bit pixel in memory, as libjpeg-turbo's extended
+// input colour spaces name it: QRgb is 0xAARRGGBB in a native integer.
+constexpr J_COLOR_SPACE kPixelLayout = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+// The whole libjpeg call sequence. No C++ object with a destructor lives in
+// this frame, so the longjmp out of an error is safe. Returns false with the
+// message in `errors` on failure.
+bool Compress(const QImage& image, int quality, DeviceDestination* dest, JpegErrorManager* errors)
+{
+    jpeg_compress_struct cinfo;
+    cinfo.err = InstallJpegErrorManager(errors);
+    if (setjmp(errors->jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    dest->pub.init_destination = InitDestination;
+    dest->pub.empty_output_buffer = EmptyOutputBuffer;
+    dest->pub.term_destination = TermDestination;
+    cinfo.dest = &dest->pub;
+
+    cinfo.image_width = static_cast<JDIMENSION>(image.width());
+    cinfo.image_height = static_cast<JDIMENSION>(image.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kPixelLayout;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.dct_method = JDCT_FLOAT;
+
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+void EncodeJpeg(const QImage& image, int quality, QIODevice& out)
+{
+    // Formats whose pixels are 32-bit QRgb go to libjpeg as they are; the
+    // others are converted once. Premultiplied pixels are converted too, so
+    // the colour written is the straight colour of the pixel.
+    const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage pixels = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
+
+    auto dest = std::make_unique<DeviceDestination>();
+    dest->device = &out;
+    JpegErrorManager errors;
+    if (!Compress(pixels, std::clamp(quality, 1, 100), dest.get(), &errors))
+        throw JpegError(errors.message);
+}
+
+QByteArray EncodeJpeg(const QImage& image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EncodeJpeg(image, quality, buffer);
+    return bytes;
+}

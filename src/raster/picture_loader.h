@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// A picture read from a file: the bitmap (ARGB32), or a null bitmap and the
+// reason it could not be read.
+struct LoadedPicture {
+    QImage image;
+    QString error;
+    bool truncated = false; // a JPEG that ended early; image holds what was there
+
+    bool Ok() const { return !image.isNull(); }
+};
+
+// True for the extensions read by our JPEG decoder: .jpg .jpeg .jpe, and the
+// frame (.frm) and title (.ttl) images, which are JPEG files too.
+bool IsJpegPath(const QString& path);
+
+// Loads a picture, choosing the reader by the file's extension as the
+// program's picture loader does: JPEG extensions go to JpegDecoder at full
+// size, every other format to Qt's image reader. A JPEG comes back opaque.
+LoadedPicture LoadPicture(const QString& path);

@@ -1,0 +1,99 @@
+#include "output/jpeg_save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QImage Solid(int w, int h, QRgb colour)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(colour);
+    return img;
+}
+
+} // namespace
+
+class TestJpegSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesNewFile();
+    void replacesExistingFile();
+    void failedEncodeKeepsOldFile();
+    void unwritableTargetReportsReason_data();
+    void unwritableTargetReportsReason();
+};
+
+void TestJpegSave::writesNewFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.jpg");
+    const SaveResult result = SaveJpegFile(Solid(30, 20, qRgb(10, 200, 30)), 90, path);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QImage back(path);
+    QCOMPARE(back.size(), QSize(30, 20));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"page.jpg"});
+}
+
+void TestJpegSave::replacesExistingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.jpg");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older, unrelated file");
+    old.close();
+
+    QVERIFY(SaveJpegFile(Solid(8, 8, qRgb(0, 0, 255)), 100, path).ok());
+    QCOMPARE(QImage(path).size(), QSize(8, 8));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"page.jpg"});
+}
+
+void TestJpegSave::failedEncodeKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.jpg");
+    QVERIFY(SaveJpegFile(Solid(8, 8, qRgb(255, 0, 0)), 100, path).ok());
+    const QByteArray before = ReadAll(path);
+
+    // The file opens, then libjpeg refuses a width no JPEG header can hold.
+    const SaveResult result = SaveJpegFile(QImage(70000, 1, QImage::Format_ARGB32), 100, path);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(path), qPrintable(result.error));
+    QVERIFY2(result.error.contains("65500"), qPrintable(result.error)); // libjpeg's own reason
+    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"page.jpg"});
+}
+
+void TestJpegSave::unwritableTargetReportsReason_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("missing folder") << QString("no/such/folder/page.jpg");
+    QTest::newRow("target is a folder") << QString("folder");
+}
+
+void TestJpegSave::unwritableTargetReportsReason()
+{
+    QFETCH(QString, relative);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    const QString path = dir.filePath(relative);
+    const SaveResult result = SaveJpegFile(Solid(8, 8, qRgb(1, 2, 3)), 80, path);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.startsWith(QStringLiteral("Cannot create %1: ").arg(path)), qPrintable(result.error));
+    QVERIFY(result.error.size() > QStringLiteral("Cannot create %1: ").arg(path).size());
+    QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestJpegSave)
+#include "tst_jpeg_save.moc"

@@ -1,0 +1,276 @@
+#include "raster/composition.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QImage NoiseImage(int width, int height, quint32 seed, bool withAlpha)
+{
+    QRandomGenerator random(seed);
+    QImage image(width, height, kBitmapFormat);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<Color32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Color32 rgb = random.generate() & 0x00FFFFFFu;
+            const Color32 alpha = withAlpha ? random.bounded(256u) : 255u;
+            line[x] = rgb | (alpha << 24);
+        }
+    }
+    return image;
+}
+
+TBitmapLayer* AddLayer(Composition& composition, QImage bitmap, FloatRect location, DrawMode mode,
+    StretchFilter filter = StretchFilter::Nearest)
+{
+    auto layer = std::make_unique<TBitmapLayer>();
+    layer->SetBitmap(std::move(bitmap));
+    layer->SetLocation(location);
+    layer->SetDrawMode(mode);
+    layer->SetFilter(filter);
+    layer->SetScaled(true);
+    return composition.Add(std::move(layer));
+}
+
+// The page drawn the plain way: everything painted bottom to top, with no
+// culling of hidden parts, straight from the layers' settings.
+QImage ReferenceRender(const Composition& composition, const ViewMapping& mapping, QSize size, const QRect& area)
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(0);
+    QPainter p(&out);
+    p.setClipRect(area);
+    const QSize cs = composition.CanvasSize();
+    const QRectF canvasRect = mapping.ToTarget(FloatRect {0, 0, float(cs.width()), float(cs.height())});
+    p.setRenderHint(QPainter::SmoothPixmapTransform, composition.CanvasFilter() == StretchFilter::Linear);
+    p.drawImage(canvasRect, composition.Canvas().convertToFormat(QImage::Format_RGB32));
+    for (int i = 0; i < composition.Count(); ++i) {
+        const auto* layer = dynamic_cast<const TBitmapLayer*>(composition.At(i));
+        if (!layer->Visible())
+            continue;
+        p.save();
+        if (layer->Cropped())
+            p.setClipRect(canvasRect, Qt::IntersectClip);
+        const bool blend = layer->Mode() == DrawMode::Blend;
+        p.setOpacity(blend ? layer->MasterAlpha() / 255.0 : 1.0);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, layer->Filter() == StretchFilter::Linear);
+        p.drawImage(layer->TargetRect(mapping),
+            layer->Bitmap().convertToFormat(blend ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32));
+        p.restore();
+    }
+    return out;
+}
+
+QImage Render(const Composition& composition, const ViewMapping& mapping, QSize size, const QRect& area)
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(0);
+    QPainter p(&out);
+    RenderComposition(p, composition, mapping, area);
+    return out;
+}
+
+} // namespace
+
+class TestComposition : public QObject {
+    Q_OBJECT
+private slots:
+    void newLayerDefaults()
+    {
+        TBitmapLayer layer;
+        QCOMPARE(layer.Location(), (FloatRect {0, 0, 64, 64}));
+        QVERIFY(layer.Visible());
+        QVERIFY(layer.ReceivesMouse());
+        QCOMPARE(layer.Mode(), DrawMode::Opaque);
+        QCOMPARE(layer.MasterAlpha(), 255);
+        QCOMPARE(layer.Filter(), StretchFilter::Nearest);
+        QCOMPARE(layer.Tag(), 0);
+        QVERIFY(!layer.Cropped());
+        QCOMPARE(layer.Index(), -1);
+    }
+
+    // A page with every kind of layer: opaque over the canvas, blended with
+    // master alpha, smoothed, cropped and not cropped beyond the canvas, one
+    // hidden, one opaque layer covering another entirely.
+    void renderMatchesPlainPainting_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("flatten 1:1") << 1.0 << QPointF(0, 0) << QRect(0, 0, 160, 120);
+        QTest::newRow("zoom 37%, fractional scroll") << 0.37 << QPointF(13.5, 7.25) << QRect(0, 0, 160, 120);
+        QTest::newRow("zoom 250%, scrolled, partial area") << 2.5 << QPointF(-61.3, -20.9) << QRect(17, 9, 90, 70);
+        QTest::newRow("zoom 610%") << 6.1 << QPointF(-300, -200) << QRect(0, 0, 160, 120);
+    }
+    void renderMatchesPlainPainting()
+    {
+        QFETCH(double, scale);
+        QFETCH(QPointF, offset);
+        QFETCH(QRect, area);
+        Composition c;
+        c.SetCanvas(NoiseImage(140, 100, 1, false));
+        AddLayer(c, NoiseImage(50, 40, 2, false), {10.5f, 8.25f, 90.75f, 70.5f}, DrawMode::Opaque);
+        AddLayer(c, NoiseImage(30, 20, 3, true), {20, 30, 130, 95}, DrawMode::Blend, StretchFilter::Linear)
+            ->SetMasterAlpha(140);
+        TBitmapLayer* cropped = AddLayer(c, NoiseImage(16, 16, 4, true), {-20, -10, 30, 40}, DrawMode::Blend);
+        cropped->SetCropped(true);
+        AddLayer(c, NoiseImage(16, 16, 5, true), {120, 80, 170, 130}, DrawMode::Blend);
+        AddLayer(c, NoiseImage(8, 8, 6, false), {60, 10, 100, 50}, DrawMode::Opaque)->SetVisible(false);
+        AddLayer(c, NoiseImage(20, 20, 7, false), {0, 0, 40, 30}, DrawMode::Opaque, StretchFilter::Linear);
+        AddLayer(c, NoiseImage(10, 10, 8, false), {-5, -5, 45, 35}, DrawMode::Opaque);
+
+        const ViewMapping mapping = ViewMapping::Zoom(scale, offset);
+        const QSize size(160, 120);
+        const QImage expected = ReferenceRender(c, mapping, size, area);
+        const QImage actual = Render(c, mapping, size, area);
+        // Smoothed layers resample a little differently where a clip
+        // rectangle starts a span (fixed-point stepping), by a few levels at
+        // most; a pixel taken from the wrong layer differs by far more in
+        // these noise pictures.
+        constexpr int kTolerance = 8;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = actual.pixel(x, y);
+                const QRgb e = expected.pixel(x, y);
+                const int diff = std::max({qAbs(qRed(a) - qRed(e)), qAbs(qGreen(a) - qGreen(e)),
+                    qAbs(qBlue(a) - qBlue(e)), qAbs(qAlpha(a) - qAlpha(e))});
+                if (diff > kTolerance)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 instead of %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(a, 8, 16, QLatin1Char('0'))
+                                         .arg(e, 8, 16, QLatin1Char('0'))));
+            }
+    }
+
+    void blendOpaqueAndHiddenPixels()
+    {
+        Composition c;
+        QImage white(4, 4, kBitmapFormat);
+        white.fill(0xFFFFFFFFu);
+        c.SetCanvas(white);
+        QImage red(1, 1, kBitmapFormat);
+        red.fill(0x80FF0000u); // half-transparent red
+        AddLayer(c, red, {0, 0, 1, 1}, DrawMode::Blend);
+        AddLayer(c, red, {1, 0, 2, 1}, DrawMode::Opaque)->SetMasterAlpha(10);
+        AddLayer(c, red, {2, 0, 3, 1}, DrawMode::Blend)->SetVisible(false);
+        TBitmapLayer* faded = AddLayer(c, red, {3, 0, 4, 1}, DrawMode::Blend);
+        faded->SetMasterAlpha(0);
+
+        const QImage out = Render(c, {}, QSize(4, 4), QRect(0, 0, 4, 4)).convertToFormat(kBitmapFormat);
+        // Blend: red at alpha 128 over white gives 255, 127, 127 (+-1 for rounding).
+        const QColor blended = QColor::fromRgba(out.pixel(0, 0));
+        QCOMPARE(blended.red(), 255);
+        QVERIFY(qAbs(blended.green() - 127) <= 1);
+        QVERIFY(qAbs(blended.blue() - 127) <= 1);
+        // Opaque: the pixel replaces the canvas; alpha and master alpha do not count.
+        QCOMPARE(out.pixel(1, 0), 0xFFFF0000u);
+        QCOMPARE(out.pixel(2, 0), 0xFFFFFFFFu);
+        QCOMPARE(out.pixel(3, 0), 0xFFFFFFFFu);
+    }
+
+    void nothingOutsideArea()
+    {
+        Composition c;
+        QImage grey(10, 10, kBitmapFormat);
+        grey.fill(0xFF808080u);
+        c.SetCanvas(grey);
+        AddLayer(c, grey, {-5, -5, 15, 15}, DrawMode::Opaque);
+        const QImage out = Render(c, {}, QSize(10, 10), QRect(2, 2, 3, 3));
+        QCOMPARE(out.pixel(2, 2), 0xFF808080u);
+        QCOMPARE(out.pixel(4, 4), 0xFF808080u);
+        QCOMPARE(out.pixel(1, 1), 0u);
+        QCOMPARE(out.pixel(5, 5), 0u);
+    }
+
+    void hitTestFromTheTop_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<int>("expected"); // index of the layer hit, -1 for none
+        // Bottom layer 0: 0,0-100,100. Layer 1 (hidden): 50,50-80,80.
+        // Layer 2 (no mouse events): 0,0-20,20. Mapping: zoom 2, scroll 10,10.
+        QTest::newRow("inside the bottom layer only") << QPointF(30, 30) << 0;
+        QTest::newRow("hidden layer on top still hit") << QPointF(110, 110) << 1;
+        QTest::newRow("left/top edge inside") << QPointF(110, 110) << 1;
+        QTest::newRow("right edge outside") << QPointF(170, 120) << 0;
+        QTest::newRow("bottom edge outside") << QPointF(120, 170) << 0;
+        QTest::newRow("layer without mouse events passed over") << QPointF(15, 15) << 0;
+        QTest::newRow("outside every layer") << QPointF(5, 5) << -1;
+        QTest::newRow("beyond the bottom layer") << QPointF(210, 100) << -1;
+    }
+    void hitTestFromTheTop()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(int, expected);
+        Composition c;
+        AddLayer(c, QImage(), {0, 0, 100, 100}, DrawMode::Opaque);
+        AddLayer(c, QImage(), {50, 50, 80, 80}, DrawMode::Opaque)->SetVisible(false);
+        AddLayer(c, QImage(), {0, 0, 20, 20}, DrawMode::Opaque)->SetReceivesMouse(false);
+        const PositionedLayer* hit = c.LayerAt(point, ViewMapping::Zoom(2.0, QPointF(10, 10)));
+        QCOMPARE(hit ? hit->Index() : -1, expected);
+    }
+
+    void moveRenumbersAndDeleteNotifies()
+    {
+        struct Watcher : TBitmapLayer {
+            PositionedLayer* watched = nullptr;
+            void LayerFreed(PositionedLayer* freed) override
+            {
+                if (freed == watched)
+                    watched = nullptr;
+            }
+        };
+        Composition c;
+        std::vector<PositionedLayer*> layers;
+        for (int i = 0; i < 4; ++i)
+            layers.push_back(AddLayer(c, QImage(), {}, DrawMode::Opaque));
+        c.Move(3, 1);
+        QCOMPARE(c.At(1), layers[3]);
+        QCOMPARE(c.At(2), layers[1]);
+        QCOMPARE(c.At(3), layers[2]);
+        for (int i = 0; i < c.Count(); ++i)
+            QCOMPARE(c.At(i)->Index(), i);
+        c.Move(0, 10); // clamped to the top
+        QCOMPARE(c.At(3), layers[0]);
+
+        auto* watcher = c.Add(std::make_unique<Watcher>());
+        watcher->watched = layers[2];
+        c.Delete(layers[2]);
+        QCOMPARE(watcher->watched, nullptr);
+        QCOMPARE(c.Count(), 4);
+        QCOMPARE(c.IndexOf(watcher), 3);
+        watcher->watched = layers[1];
+        c.Clear();
+        QCOMPARE(c.Count(), 0);
+    }
+
+    void pressCapturesLayer()
+    {
+        Composition c;
+        TBitmapLayer* bottom = AddLayer(c, QImage(), {0, 0, 10, 10}, DrawMode::Opaque);
+        TBitmapLayer* top = AddLayer(c, QImage(), {5, 5, 20, 20}, DrawMode::Opaque);
+        QList<QString> log;
+        auto hook = [&log](PositionedLayer* layer, QString name) {
+            layer->onMouseDown = [&log, name](PositionedLayer&, const LayerMouseEvent&) { log << name + " down"; };
+            layer->onMouseMove = [&log, name](PositionedLayer&, const LayerMouseEvent&) { log << name + " move"; };
+            layer->onMouseUp = [&log, name](PositionedLayer&, const LayerMouseEvent&) { log << name + " up"; };
+        };
+        hook(bottom, "bottom");
+        hook(top, "top");
+        LayerMouseEvent e;
+        e.x = 7;
+        e.y = 7;
+        QCOMPARE(c.MouseDown(e), top);
+        e.x = 1;
+        e.y = 1; // over the bottom layer, but the top one holds the capture
+        c.MouseMove(e);
+        c.MouseUp(e);
+        c.MouseMove(e);
+        QCOMPARE(log, (QList<QString> {"top down", "top move", "top up", "bottom move"}));
+        QCOMPARE(c.MouseCapture(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestComposition)
+#include "tst_composition.moc"
