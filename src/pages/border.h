@@ -1,0 +1,54 @@
+#pragma once
+
+// The border and background of a page: the canvas is the page, and whatever
+// the layers leave uncovered shows its fill, a solid colour or a tiled
+// pattern picture. Every page builder resolves the border width from its
+// first photo, then prepares (sizes and fills) the canvas.
+
+#include "raster/color32.h"
+
+#include <QImage>
+#include <QSize>
+
+// The border width spin's range, in pixels.
+inline constexpr int kMinBorderWidth = 0;
+inline constexpr int kMaxBorderWidth = 100;
+
+// With "Auto" on, the border is a thirtieth of the photo's width.
+inline constexpr double kAutoBorderDivisor = 30.0;
+
+// The border width of a page: with `autoWidth`, trunc(photoWidth / 30) held
+// within the spin's range; otherwise the spin's own position. The window
+// writes the result back into the spin.
+int ResolveBorderWidth(int photoWidth, bool autoWidth, int spinPosition);
+
+enum class FillMode { Colour, Pattern };
+
+struct BorderFill {
+    FillMode mode = FillMode::Pattern;
+    Color32 colour = 0xFFFFFFFF; // the swatch colour, alpha 255
+    QImage pattern; // any size; tiled unscaled from the canvas's top-left corner
+};
+
+// Sets the canvas to width x height (empty when either is 0 or less) and
+// fills every pixel. The old content is dropped first, so two canvases never
+// coexist.
+void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill);
+
+// Repaints every pixel of the canvas with the fill; an empty canvas stays empty.
+void FillCanvas(QImage& canvas, const BorderFill& fill);
+
+// The grid of pattern copies over a canvas: trunc(H / ph) + 1 rows and
+// trunc(W / pw) + 1 columns, one more each way than a whole number of tiles,
+// so that partial tiles at the right and bottom are covered; copies that lie
+// wholly outside are clipped away. A pattern without pixels gives no tiles.
+struct TileCount {
+    int rows = 0;
+    int columns = 0;
+};
+TileCount PatternTileCount(QSize canvas, QSize pattern);
+
+// Copies the pattern, unscaled and opaque (alpha included), into every cell
+// (c * pw, r * ph) of the tile grid, clipped to the canvas. An empty pattern
+// leaves the canvas as it is.
+void TilePattern(QImage& canvas, const QImage& pattern);

@@ -1,0 +1,145 @@
+#include "pages/border.h"
+
+#include <QTest>
+
+namespace {
+
+// A pattern whose every pixel is different, alpha included, so a misplaced
+// or scaled copy shows.
+QImage NumberedPattern(int width, int height)
+{
+    QImage pattern(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            pattern.setPixel(x, y, qRgba(x & 0xFF, y & 0xFF, (x * 7 + y * 13) & 0xFF, 100 + (x + y) % 100));
+    }
+    return pattern;
+}
+
+} // namespace
+
+class TestBorder : public QObject {
+    Q_OBJECT
+private slots:
+    void resolveBorderWidth_data()
+    {
+        QTest::addColumn<int>("photoWidth");
+        QTest::addColumn<bool>("autoWidth");
+        QTest::addColumn<int>("spin");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("640 auto") << 640 << true << 0 << 21; // 21.33
+        QTest::newRow("29 auto") << 29 << true << 50 << 0;
+        QTest::newRow("2999 auto") << 2999 << true << 0 << 99; // 99.97
+        QTest::newRow("3000 auto") << 3000 << true << 0 << 100;
+        QTest::newRow("4000 auto held at 100") << 4000 << true << 0 << 100; // 133
+        QTest::newRow("4000 spin 7") << 4000 << false << 7 << 7;
+        QTest::newRow("640 spin 0") << 640 << false << 0 << 0;
+    }
+    void resolveBorderWidth()
+    {
+        QFETCH(int, photoWidth);
+        QFETCH(bool, autoWidth);
+        QFETCH(int, spin);
+        QFETCH(int, expected);
+        QCOMPARE(ResolveBorderWidth(photoWidth, autoWidth, spin), expected);
+    }
+
+    void tileCount_data()
+    {
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<QSize>("pattern");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("300x200: third column and second row clipped") << QSize(300, 200) << QSize(128, 128) << 2 << 3;
+        QTest::newRow("256x256: third row and column outside") << QSize(256, 256) << QSize(128, 128) << 3 << 3;
+        QTest::newRow("pattern larger than canvas") << QSize(50, 40) << QSize(128, 128) << 1 << 1;
+        QTest::newRow("empty pattern") << QSize(50, 40) << QSize(0, 128) << 0 << 0;
+    }
+    void tileCount()
+    {
+        QFETCH(QSize, canvas);
+        QFETCH(QSize, pattern);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        const TileCount count = PatternTileCount(canvas, pattern);
+        QCOMPARE(count.rows, rows);
+        QCOMPARE(count.columns, columns);
+    }
+
+    // Every canvas pixel is the pattern pixel at (x mod pw, y mod ph),
+    // alpha included: the tiles start at the top-left and are clipped.
+    void tilesCoverCanvas_data()
+    {
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<QSize>("pattern");
+        QTest::newRow("128 over 300x200") << QSize(300, 200) << QSize(128, 128);
+        QTest::newRow("128 over 256x256") << QSize(256, 256) << QSize(128, 128);
+        QTest::newRow("5x3 over 17x11") << QSize(17, 11) << QSize(5, 3);
+        QTest::newRow("larger than canvas") << QSize(40, 30) << QSize(64, 50);
+    }
+    void tilesCoverCanvas()
+    {
+        QFETCH(QSize, canvas);
+        QFETCH(QSize, pattern);
+        const QImage tile = NumberedPattern(pattern.width(), pattern.height());
+        QImage page(canvas, QImage::Format_ARGB32);
+        page.fill(0xFF00FF00);
+        TilePattern(page, tile);
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                if (page.pixel(x, y) != tile.pixel(x % pattern.width(), y % pattern.height()))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+            }
+        }
+    }
+
+    void prepareCanvasSizesAndFills()
+    {
+        QImage canvas(10, 10, QImage::Format_ARGB32);
+        canvas.fill(0xFF123456);
+        BorderFill fill;
+        fill.mode = FillMode::Colour;
+        fill.colour = 0xFFB0000D;
+        PrepareCanvas(canvas, 682, 522, fill);
+        QCOMPARE(canvas.size(), QSize(682, 522));
+        QCOMPARE(canvas.format(), QImage::Format_ARGB32);
+        QImage expected(682, 522, QImage::Format_ARGB32);
+        expected.fill(0xFFB0000D);
+        QCOMPARE(canvas, expected);
+
+        fill.mode = FillMode::Pattern;
+        fill.pattern = NumberedPattern(128, 128);
+        PrepareCanvas(canvas, 300, 200, fill);
+        QCOMPARE(canvas.pixel(299, 199), fill.pattern.pixel(299 % 128, 199 % 128));
+
+        PrepareCanvas(canvas, 0, 200, fill);
+        QVERIFY(canvas.isNull());
+        PrepareCanvas(canvas, 20, -1, fill);
+        QVERIFY(canvas.isNull());
+    }
+
+    void fillOfEmptyCanvasChangesNothing()
+    {
+        QImage canvas;
+        BorderFill fill;
+        fill.mode = FillMode::Colour;
+        FillCanvas(canvas, fill);
+        QVERIFY(canvas.isNull());
+        fill.mode = FillMode::Pattern;
+        fill.pattern = NumberedPattern(4, 4);
+        FillCanvas(canvas, fill);
+        QVERIFY(canvas.isNull());
+    }
+
+    void emptyPatternLeavesCanvas()
+    {
+        QImage canvas(8, 8, QImage::Format_ARGB32);
+        canvas.fill(0xFF445566);
+        const QImage before = canvas.copy();
+        TilePattern(canvas, QImage());
+        QCOMPARE(canvas, before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBorder)
+#include "tst_border.moc"

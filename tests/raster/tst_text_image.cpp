@@ -1,0 +1,144 @@
+#include "raster/text_image.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+// The 4 x 4 reduction done another way: the text drawn white on black into
+// an RGB32 picture, each alpha the sum of 16 blue values >> 4.
+QImage ReducedByHand(const QString& text, int pixelSize)
+{
+    QFont font(QStringLiteral("tahoma"));
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    const QFontMetrics metrics(font);
+    const int w4 = metrics.horizontalAdvance(text + ' ');
+    const int h4 = metrics.height();
+    QImage work((w4 / 4 + 1) * 4, h4, QImage::Format_RGB32);
+    work.fill(Qt::black);
+    {
+        QPainter painter(&work);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(0, metrics.ascent(), text);
+    }
+    QImage alpha(w4 / 4 + 1, h4 / 4, QImage::Format_Grayscale8);
+    for (int y = 0; y < alpha.height(); ++y) {
+        for (int x = 0; x < alpha.width(); ++x) {
+            int sum = 0;
+            for (int j = 0; j < 4; ++j) {
+                for (int i = 0; i < 4; ++i)
+                    sum += qBlue(work.pixel(4 * x + i, 4 * y + j));
+            }
+            alpha.scanLine(y)[x] = uchar(sum >> 4);
+        }
+    }
+    return alpha;
+}
+
+} // namespace
+
+class TestTextImage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // The program loads Wine's Tahoma at start-up; do the same when it is
+        // installed so that the measures are those of the real face.
+        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+            if (QFile::exists(path))
+                QFontDatabase::addApplicationFont(path);
+        }
+    }
+
+    void pointsToPixels_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<qreal>("dpi");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("4 x 60 pt at 96") << 240 << 96.0 << 320;
+        QTest::newRow("4 x 12 pt at 96") << 48 << 96.0 << 64;
+        QTest::newRow("12 pt at 120") << 12 << 120.0 << 20;
+        QTest::newRow("9 pt at 96 rounds") << 9 << 96.0 << 12;
+        QTest::newRow("10 pt at 96 rounds") << 10 << 96.0 << 13; // 13.33
+    }
+    void pointsToPixels()
+    {
+        QFETCH(int, points);
+        QFETCH(qreal, dpi);
+        QFETCH(int, pixels);
+        QCOMPARE(PointsToPixels(points, dpi), pixels);
+    }
+
+    void reducesFourByFour_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::newRow("date at 12 pt") << QStringLiteral("2024:05:17 09:41:03") << 12;
+        QTest::newRow("maker at 60 pt") << QStringLiteral("Canon EOS 5D") << 60;
+        QTest::newRow("hangul") << QStringLiteral("설날 Seollal") << 20;
+    }
+    void reducesFourByFour()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        const Color32 colour = qRgb(176, 0, 13);
+        const QImage image = MakeTextImage(text, points, colour, 96.0);
+        const QImage expected = ReducedByHand(text, PointsToPixels(4 * points, 96.0));
+        QCOMPARE(image.format(), QImage::Format_ARGB32);
+        QCOMPARE(image.size(), expected.size());
+        int worst = 0;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                QCOMPARE(p & RGB_MASK, colour & RGB_MASK);
+                worst = std::max(worst, std::abs(qAlpha(p) - expected.scanLine(y)[x]));
+                opaque += qAlpha(p) == 255;
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        QVERIFY(opaque > 0); // bold strokes are wider than 4 work pixels
+        // The trailing blank: the last column holds no ink.
+        for (int y = 0; y < image.height(); ++y)
+            QCOMPARE(qAlpha(image.pixel(image.width() - 1, y)), 0);
+    }
+
+    void sizeFollowsResolution()
+    {
+        const QImage at96 = MakeTextImage(QStringLiteral("Nikon D70"), 24, 0xFF004040, 96.0);
+        const QImage at192 = MakeTextImage(QStringLiteral("Nikon D70"), 24, 0xFF004040, 192.0);
+        QVERIFY(std::abs(at192.height() - 2 * at96.height()) <= 1);
+        QVERIFY(std::abs(at192.width() - 2 * at96.width()) <= 2);
+    }
+
+    void emptyTextIsOneBlankWide()
+    {
+        const QImage image = MakeTextImage(QString(), 30, 0xFFFFFFFF, 96.0);
+        QVERIFY(image.width() >= 1);
+        QVERIFY(image.height() > 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+        }
+    }
+
+    // A photo narrower than 50 pixels asks for 0 points: the text takes the
+    // smallest size, 1 point, and still shows.
+    void zeroPointsTakesOnePoint()
+    {
+        const QImage zero = MakeTextImage(QStringLiteral("2024"), 0, 0xFF000000, 96.0);
+        const QImage one = MakeTextImage(QStringLiteral("2024"), 1, 0xFF000000, 96.0);
+        QCOMPARE(zero, one);
+        QVERIFY(!zero.isNull());
+        QVERIFY(zero.height() >= 1);
+    }
+};
+
+QTEST_MAIN(TestTextImage)
+#include "tst_text_image.moc"
