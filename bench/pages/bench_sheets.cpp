@@ -1,0 +1,155 @@
+// The 8 x 8 sheet of 64 photos of 3000 x 2000 (the eight sample photos in
+// turn), built by the headless sheet builder on 1, 2 and all threads, against
+// the sum of libjpeg-turbo's own 1/8-scale decodes of the same 64 files on one
+// thread, measured in the same iterations. Counters:
+//   decode_sum_ms  the 64 plain libjpeg decodes, one thread, from memory
+//   sheet_ms       the sheet: decodes from the files, canvas, layers
+//   ratio          sheet_ms / decode_sum_ms
+//   peak_rss_MB    the process's peak resident set so far (run one benchmark
+//                  per process to read it for that benchmark alone)
+//
+// Measuring by hand, FOTAVEL_PHOTOS pointing at the sample photos:
+//   fotavel-bench --benchmark_filter='EightByEight/1/' (then /2/ and /0/, one
+//       process each for the peak RSS); on two cores: taskset -c 0,1 with /2/.
+//   The same sheet by other tools, the 64 paths (p01..p08 in turn) in $F:
+//   ImageMagick, shrink-on-load through the size hint (the outer 6-pixel ring
+//       of the 3108 x 2108 sheet left out: 3096 x 2096):
+//       /usr/bin/time -f '%e s %M KB' montage -define jpeg:size=375x250 $F
+//           -tile 8x8 -geometry 375x250+6+6 -background white null:
+//   libvips, shrink-on-load by 8, then the outer border:
+//       vips arrayjoin "$(printf '%s[shrink=8] ' $F)" s.v --across 8 --shim 12
+//           --background 255
+//       vips embed s.v sheet.v 12 12 3108 2108 --extend background --background 255
+
+#include "bench_photos.h"
+
+#include "pages/sheet_builder.h"
+#include "raster/color32.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <jpeglib.h>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kSheetPhotos = 64;
+
+QStringList SixtyFourPhotos()
+{
+    const QStringList eight = BenchPhotos();
+    QStringList out;
+    for (int i = 0; !eight.isEmpty() && i < kSheetPhotos; ++i)
+        out << eight[i % eight.size()];
+    return out;
+}
+
+// libjpeg-turbo on its own: a 1/8-scale decode to BGRA into one reused
+// buffer. The sample photos are known good, so the default error handler
+// (which exits) is enough here.
+void PlainEighthDecode(const QByteArray& data, std::vector<unsigned char>& buffer)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRA;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 8;
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = size_t(cinfo.output_width) * 4;
+    buffer.resize(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = buffer.data() + stride * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Builds the sheet as the window does, less the widgets: the canvas filled,
+// every photo kept as a layer bitmap at its location.
+size_t BuildEightByEight(const QStringList& files, int threads)
+{
+    SheetRequest request;
+    request.shape = SheetShape::Grid(8);
+    request.files = files;
+    request.selected = 0;
+    request.resolveBorder = [](int width) { return std::min(width / 30, 100); };
+    request.decodeThreads = threads;
+    SheetBuilder builder(std::move(request));
+    QImage canvas;
+    std::vector<std::pair<QImage, QRectF>> layers;
+    layers.reserve(kSheetPhotos);
+    while (!builder.Finished()) {
+        SheetEvent event = builder.Step();
+        if (auto* c = std::get_if<SheetCanvas>(&event)) {
+            canvas = QImage(c->size, kBitmapFormat);
+            canvas.fill(Qt::white);
+        } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
+            layers.emplace_back(std::move(photo->image), photo->location);
+        }
+    }
+    benchmark::DoNotOptimize(canvas.constBits());
+    return layers.size();
+}
+
+void BM_EightByEightSheet(benchmark::State& state)
+{
+    const QStringList files = SixtyFourPhotos();
+    if (files.size() != kSheetPhotos) {
+        state.SkipWithError("sample photos not found");
+        return;
+    }
+    std::vector<QByteArray> data;
+    for (const QString& path : files) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        data.push_back(f.readAll());
+    }
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+    std::vector<unsigned char> buffer;
+    double decodeSum = 0;
+    double sheetSum = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const QByteArray& d : data)
+            PlainEighthDecode(d, buffer);
+        const auto t1 = std::chrono::steady_clock::now();
+        const size_t placed = BuildEightByEight(files, threads);
+        const auto t2 = std::chrono::steady_clock::now();
+        if (placed != kSheetPhotos)
+            state.SkipWithError("the sheet did not place 64 photos");
+        decodeSum += Seconds(t1 - t0);
+        sheetSum += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t2 - t1));
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double n = double(state.iterations());
+    state.counters["threads"] = threads;
+    state.counters["decode_sum_ms"] = decodeSum / n * 1e3;
+    state.counters["sheet_ms"] = sheetSum / n * 1e3;
+    state.counters["ratio"] = sheetSum / decodeSum;
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+// Argument: decoding threads; 0 means one per core of the machine.
+BENCHMARK(BM_EightByEightSheet)->Arg(1)->Arg(2)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);

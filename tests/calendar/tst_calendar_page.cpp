@@ -1,0 +1,211 @@
+#include "calendar/SolnLun.h"
+#include "calendar/calendar_page.h"
+#include "calendar/holiday_list.h"
+#include "calendar/month_text.h"
+#include "compose/page.h"
+#include "raster/text_image.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr qreal kDpi = 96;
+
+// A title picture in the frame image format: a colour half over a mask half
+// that is white on the left and black on the right.
+QImage TitlePicture(int width, int height)
+{
+    QImage image(width, height, kBitmapFormat);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool mask = y >= height / 2;
+            image.setPixel(x, y, mask ? (x < width / 2 ? 0xFFFFFFFF : 0xFF000000) : 0xFF2040C0);
+        }
+    }
+    return image;
+}
+
+QImage Filled(int width, int height, Color32 colour)
+{
+    QImage image(width, height, kBitmapFormat);
+    image.fill(colour);
+    return image;
+}
+
+struct Fixture {
+    TSolLun converter {QDate(2000, 1, 1)};
+    HolidayList holidays;
+    CalendarPageRequest request;
+
+    Fixture(int year, int month, int photoWidth, int photoHeight)
+    {
+        holidays.AddLunarHolidays(converter, year);
+        request.year = year;
+        request.month = month;
+        request.photo = Filled(photoWidth, photoHeight, 0xFF336699);
+        request.border = photoWidth / 30;
+        request.fill.mode = FillMode::Colour;
+        request.fill.colour = 0xFFFFFFFF;
+        request.frame = [] { return LoadedPicture {}; };
+        request.title = [] { return LoadedPicture {TitlePicture(2052, 200), {}, false}; };
+        request.holidays = &holidays;
+        request.clipColour = Filled(40, 90, 0xFF808080);
+        request.clipMask = Filled(40, 90, 0xFFFFFFFF);
+        request.dotsPerInch = kDpi;
+    }
+};
+
+TBitmapLayer* LayerAt(const Page& page, int index)
+{
+    return static_cast<TBitmapLayer*>(page.composition.At(index));
+}
+
+bool Near(float a, double b)
+{
+    return qAbs(double(a) - b) < 0.01;
+}
+
+} // namespace
+
+class TestCalendarPage : public QObject {
+    Q_OBJECT
+private slots:
+    void may2006On1200x900()
+    {
+        Fixture f(2006, 5, 1200, 900);
+        Page page;
+        QVERIFY(BuildCalendarPage(f.request, page).Ok());
+        QCOMPARE(page.composition.CanvasSize(), QSize(1280, 1880));
+        // photo, frame, year, month number, month name, strip, 5 x 7 days, clip
+        QCOMPARE(page.composition.Count(), 42);
+        QCOMPARE(int(page.rows.size()), 42);
+        for (int i = 0; i < page.composition.Count(); ++i) {
+            QCOMPARE(page.composition.At(i)->Tag(), kMovableTag);
+            const bool linked = i >= 5 && i <= 40;
+            QVERIFY2(page.rows[std::size_t(i)]->linked == linked, qPrintable(QString::number(i)));
+        }
+
+        const TBitmapLayer* photo = LayerAt(page, 0);
+        QCOMPARE(photo->Location(), (FloatRect {40, 40, 1240, 940}));
+        QCOMPARE(photo->Filter(), StretchFilter::Linear);
+
+        const TBitmapLayer* frame = LayerAt(page, 1);
+        QCOMPARE(frame->Location(), (FloatRect {40, 40, 1240, 940}));
+        QCOMPARE(frame->Bitmap().size(), QSize(1200, 450));
+        bool transparent = true;
+        for (int y = 0; y < frame->Bitmap().height() && transparent; ++y)
+            for (int x = 0; x < frame->Bitmap().width() && transparent; ++x)
+                transparent = qAlpha(frame->Bitmap().pixel(x, y)) == 0;
+        QVERIFY(transparent);
+
+        // The texts: each bitmap is the text image of its point size and colour.
+        const TBitmapLayer* year = LayerAt(page, 2);
+        QCOMPARE(year->Bitmap(), MakeTextImage("2006", 69, qRgb(176, 0, 13), kDpi));
+        QCOMPARE(year->Location().left, 100.0f);
+        QCOMPARE(year->Location().top, 940.0f);
+        QCOMPARE(year->Location().Width(), float(year->Bitmap().width()));
+
+        const TBitmapLayer* number = LayerAt(page, 3);
+        QCOMPARE(number->Bitmap(), MakeTextImage("5", 128, qRgb(0, 64, 64), kDpi));
+        const double w = number->Bitmap().width();
+        QVERIFY(Near(number->Location().left, 640 - w / 2 + w / 14));
+        QCOMPARE(number->Location().top, 916.0f);
+
+        const TBitmapLayer* name = LayerAt(page, 4);
+        QCOMPARE(name->Bitmap(), MakeTextImage("May", 52, qRgb(0, 64, 128), kDpi));
+        QCOMPARE(name->Location().left, 790.0f);
+        QVERIFY(Near(name->Location().top, 973.333));
+
+        const TBitmapLayer* strip = LayerAt(page, 5);
+        QCOMPARE(strip->Location(), (FloatRect {100, 1140, 1180, 1185}));
+        QCOMPARE(strip->Bitmap().size(), QSize(2052, 100));
+        QCOMPARE(strip->Mode(), DrawMode::Blend);
+        QCOMPARE(qAlpha(strip->Bitmap().pixel(10, 10)), 255);
+        QCOMPARE(qAlpha(strip->Bitmap().pixel(2040, 10)), 0);
+
+        // Day cells from Sunday 30 April to Saturday 3 June.
+        QDate date(2006, 4, 30);
+        for (int i = 0; i < 35; ++i, date = date.addDays(1)) {
+            const int row = i / 7;
+            const int column = i % 7;
+            const TBitmapLayer* cell = LayerAt(page, 6 + i);
+            const bool inMonth = date.month() == 5;
+            Color32 colour = qRgb(0, 0, 0);
+            if (!inMonth)
+                colour = qRgb(192, 192, 192);
+            else if (column == 0 || date.day() == 5)
+                colour = qRgb(255, 0, 0);
+            else if (column == 6)
+                colour = qRgb(0, 0, 255);
+            const QImage expected = MakeTextImage(BlankPad(date.day(), 2), inMonth ? 45 : 22, colour, kDpi);
+            QVERIFY2(cell->Bitmap() == expected, qPrintable(date.toString(Qt::ISODate)));
+            double left = 134.737 + 156.863 * column;
+            double top = 1215.862 + 109.091 * row;
+            if (!inMonth) {
+                left += expected.width() / 2.0;
+                top += expected.height() / 2.0;
+            }
+            QVERIFY2(Near(cell->Location().left, left), qPrintable(date.toString(Qt::ISODate)));
+            QVERIFY2(Near(cell->Location().top, top), qPrintable(date.toString(Qt::ISODate)));
+        }
+
+        const TBitmapLayer* clip = LayerAt(page, 41);
+        QCOMPARE(clip->Location(), (FloatRect {-40, 0, 0, 90}));
+        QCOMPARE(page.selectedLayer, static_cast<const PositionedLayer*>(clip));
+    }
+
+    void gridRowsMakeTheLayerCount_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("February 2009") << 2009 << 2 << 35;
+        QTest::newRow("August 2009") << 2009 << 8 << 42;
+    }
+    void gridRowsMakeTheLayerCount()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, cells);
+        Fixture f(year, month, 300, 200);
+        Page page;
+        QVERIFY(BuildCalendarPage(f.request, page).Ok());
+        QCOMPARE(page.composition.Count(), 6 + cells + 1);
+    }
+
+    void aFrameIsStretchedOverThePhoto()
+    {
+        Fixture f(2005, 9, 300, 200);
+        f.request.frame = [] { return LoadedPicture {TitlePicture(64, 96), {}, false}; };
+        Page page;
+        QVERIFY(BuildCalendarPage(f.request, page).Ok());
+        const TBitmapLayer* frame = LayerAt(page, 1);
+        QCOMPARE(frame->Bitmap().size(), QSize(64, 48));
+        QCOMPARE(frame->Location(), (FloatRect {10, 10, 310, 210}));
+    }
+
+    void aBadFrameStopsAfterThePhoto()
+    {
+        Fixture f(2005, 9, 300, 200);
+        f.request.frame = [] { return LoadedPicture {{}, QStringLiteral("Not a JPEG file"), false}; };
+        Page page;
+        const CalendarPageResult result = BuildCalendarPage(f.request, page);
+        QCOMPARE(result.error, QStringLiteral("Not a JPEG file"));
+        QCOMPARE(page.composition.Count(), 1);
+        QCOMPARE(int(page.rows.size()), 1);
+    }
+
+    void aBadTitleKeepsTheLayersMadeBeforeIt()
+    {
+        Fixture f(2005, 9, 300, 200);
+        f.request.title = [] { return LoadedPicture {{}, QStringLiteral("No such file"), false}; };
+        Page page;
+        const CalendarPageResult result = BuildCalendarPage(f.request, page);
+        QCOMPARE(result.error, QStringLiteral("No such file"));
+        // photo, frame, year, month number, month name; no strip, days or clip
+        QCOMPARE(page.composition.Count(), 5);
+    }
+};
+
+QTEST_MAIN(TestCalendarPage)
+#include "tst_calendar_page.moc"
