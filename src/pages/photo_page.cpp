@@ -107,8 +107,8 @@ StampTexts ReadStampTexts(const PhotoPageRequest& request, const PhotoBytes* byt
     auto text = [](const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); };
     StampTexts texts;
     texts.date = TrimStampText(text(info.DateTimeText));
-    texts.maker = TrimStampText(TrimStampText(text(info.MakerText)) + QLatin1Char(' ')
-                                + TrimStampText(text(info.ModelText)));
+    texts.maker
+        = TrimStampText(TrimStampText(text(info.MakerText)) + QLatin1Char(' ') + TrimStampText(text(info.ModelText)));
     return texts;
 }
 
@@ -155,11 +155,11 @@ int StampPointSize(int photoWidth)
     return static_cast<int>(photoWidth / kStampSizeDivisor);
 }
 
-TBitmapLayer* AddTextStamp(Page& page, const QString& text, Color32 colour, StampSide side, int photoWidth,
-                           int border, qreal dotsPerInch)
+TBitmapLayer* AddTextStamp(
+    Page& page, const QString& text, Color32 colour, StampSide side, int photoWidth, int border, qreal dotsPerInch)
 {
-    return AttachStamp(page, MakeTextImage(text, StampPointSize(photoWidth), colour, dotsPerInch), colour, side,
-                       border);
+    return AttachStamp(
+        page, MakeTextImage(text, StampPointSize(photoWidth), colour, dotsPerInch), colour, side, border);
 }
 
 PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
@@ -239,7 +239,7 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
     result.photoTruncated = photo.truncated;
 
     page.composition.SetCanvas(std::move(canvas));
-    const FloatRect photoRect{float(border), float(border), float(border + width), float(border + height)};
+    const FloatRect photoRect {float(border), float(border), float(border + width), float(border + height)};
     auto photoLayer = std::make_unique<TBitmapLayer>();
     photoLayer->SetFilter(StretchFilter::Linear);
     photoLayer->SetBitmap(std::move(photo.image));

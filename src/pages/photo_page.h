@@ -66,8 +66,8 @@ int StampPointSize(int photoWidth);
 // it (movable, not linked). Its bottom edge lies on the canvas's bottom edge;
 // Right puts its right edge on the photo's right edge (canvas width - border),
 // Left its left edge on the photo's left edge (border).
-TBitmapLayer* AddTextStamp(Page& page, const QString& text, Color32 colour, StampSide side, int photoWidth,
-                           int border, qreal dotsPerInch);
+TBitmapLayer* AddTextStamp(
+    Page& page, const QString& text, Color32 colour, StampSide side, int photoWidth, int border, qreal dotsPerInch);
 
 // Clears the page and builds a new one from the request. An unreadable photo
 // fills the old canvas (if any) with opaque black and leaves no layers; an

@@ -230,11 +230,12 @@ QImage JpegDecoder::DecodeFile(const QString& path)
 void JpegDecoder::CheckSize(JpegSize size)
 {
     if (std::int64_t(size.width) * size.height > kMaxJpegPixels) {
-        throw JpegError(QStringLiteral("The picture is %1 x %2 pixels, larger than the %3 megapixels this program opens.")
-                            .arg(size.width)
-                            .arg(size.height)
-                            .arg(kMaxJpegPixels / 1'000'000)
-                            .toStdString());
+        throw JpegError(
+            QStringLiteral("The picture is %1 x %2 pixels, larger than the %3 megapixels this program opens.")
+                .arg(size.width)
+                .arg(size.height)
+                .arg(kMaxJpegPixels / 1'000'000)
+                .toStdString());
     }
 }
 

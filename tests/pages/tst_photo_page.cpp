@@ -24,8 +24,9 @@ void Put32(QByteArray& b, qint64 v)
 // An APP1 Exif segment holding IFD0 with the ASCII entries given (tag, text),
 // little-endian:
 //   FF E1, length, "Exif\0\0", TIFF header "II" 42 offset 8,
-//   IFD0: count, 12-byte entries (tag, type 2, count, offset), next 0,
-//   then the texts with their zero bytes.
+//   IFD0: count, 12-byte entries (tag, type 2, count, offset or the value
+//   itself when it fits in 4 bytes), next 0,
+//   then the longer texts with their zero bytes.
 QByteArray ExifSegment(const QList<QPair<int, QByteArray>>& entries)
 {
     QByteArray tiff("II", 2);
@@ -39,6 +40,10 @@ QByteArray ExifSegment(const QList<QPair<int, QByteArray>>& entries)
         Put16(tiff, tag);
         Put16(tiff, 2);
         Put32(tiff, value.size());
+        if (value.size() <= 4) { // short values sit in the offset field itself
+            tiff += value.leftJustified(4, '\0');
+            continue;
+        }
         Put32(tiff, dataOffset + data.size());
         data += value;
     }
@@ -63,8 +68,8 @@ QByteArray PhotoJpeg(int width, int height, const QList<QPair<int, QByteArray>>&
     return jpeg.left(2) + ExifSegment(exif) + jpeg.mid(2);
 }
 
-const QList<QPair<int, QByteArray>> kFullExif = {
-    {kMake, "  Canon  "}, {kModel, "Canon EOS 5D\t"}, {kDateTime, "2024:05:17 09:41:03"}};
+const QList<QPair<int, QByteArray>> kFullExif
+    = {{kMake, "  Canon  "}, {kModel, "Canon EOS 5D\t"}, {kDateTime, "2024:05:17 09:41:03"}};
 
 QImage WhiteFrame(int width, int height)
 {
@@ -143,19 +148,20 @@ private slots:
 
         const TBitmapLayer* photoLayer = LayerAt(page, 0);
         QCOMPARE(photoLayer->Location(),
-                 (FloatRect{float(border), float(border), float(border + photo.width()), float(border + photo.height())}));
+            (FloatRect {float(border), float(border), float(border + photo.width()), float(border + photo.height())}));
         QCOMPARE(photoLayer->Bitmap().size(), photo);
         QCOMPARE(photoLayer->Filter(), StretchFilter::Linear);
 
         // The date stamp: the text image at the photo's point size, its right
         // edge on the photo's right edge, its bottom on the canvas's bottom.
         const TBitmapLayer* stamp = LayerAt(page, 1);
-        const QImage expected = MakeTextImage(QStringLiteral("2024:05:17 09:41:03"), points, kDefaultDateStampColour,
-                                              request.dotsPerInch);
+        const QImage expected = MakeTextImage(
+            QStringLiteral("2024:05:17 09:41:03"), points, kDefaultDateStampColour, request.dotsPerInch);
         QCOMPARE(stamp->Bitmap(), expected);
         const float right = float(canvas.width() - border);
-        QCOMPARE(stamp->Location(), (FloatRect{right - float(expected.width()), float(canvas.height() - expected.height()),
-                                               right, float(canvas.height())}));
+        QCOMPARE(stamp->Location(),
+            (FloatRect {right - float(expected.width()), float(canvas.height() - expected.height()), right,
+                float(canvas.height())}));
         QCOMPARE(stamp->Mode(), DrawMode::Blend);
         QCOMPARE(stamp->MasterAlpha(), 255);
         QCOMPARE(page.selectedLayer, static_cast<const PositionedLayer*>(stamp));
@@ -185,7 +191,7 @@ private slots:
         }
         const TBitmapLayer* frame = LayerAt(page, 1);
         QCOMPARE(frame->Bitmap().size(), QSize(1024, 768));
-        QCOMPARE(frame->Location(), (FloatRect{26, 26, 826, 626}));
+        QCOMPARE(frame->Location(), (FloatRect {26, 26, 826, 626}));
         QCOMPARE(frame->Mode(), DrawMode::Blend);
         QCOMPARE(frame->Filter(), StretchFilter::Linear);
         QCOMPARE(qAlpha(frame->Bitmap().pixel(2, 2)), 255);
@@ -197,8 +203,8 @@ private slots:
         QCOMPARE(maker->Location().left, 26.0f);
         QCOMPARE(maker->Location().bottom, 652.0f);
         QCOMPARE(qRgb(qRed(maker->Bitmap().pixel(0, 0)), qGreen(maker->Bitmap().pixel(0, 0)),
-                      qBlue(maker->Bitmap().pixel(0, 0))),
-                 kDefaultMakerStampColour);
+                     qBlue(maker->Bitmap().pixel(0, 0))),
+            kDefaultMakerStampColour);
         QCOMPARE(page.selectedLayer, static_cast<const PositionedLayer*>(maker));
     }
 
@@ -246,17 +252,15 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("not a JPEG") << QByteArray("GIF89a and so on") << "Not a JPEG file";
         QTest::newRow("zero bytes") << QByteArray() << "Empty input file";
-        QTest::newRow("enormous header")
-            << [] {
-                   QByteArray jpeg = EncodeImage(GradientImage(16, 16));
-                   const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
-                   jpeg[sof + 5] = char(0xEA); // 60000 = EA 60
-                   jpeg[sof + 6] = char(0x60);
-                   jpeg[sof + 7] = char(0xEA);
-                   jpeg[sof + 8] = char(0x60);
-                   return jpeg;
-               }()
-            << "60000 x 60000";
+        QTest::newRow("enormous header") << [] {
+            QByteArray jpeg = EncodeImage(GradientImage(16, 16));
+            const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+            jpeg[sof + 5] = char(0xEA); // 60000 = EA 60
+            jpeg[sof + 6] = char(0x60);
+            jpeg[sof + 7] = char(0xEA);
+            jpeg[sof + 8] = char(0x60);
+            return jpeg;
+        }() << "60000 x 60000";
     }
     void badPhotoAfterAPage()
     {
@@ -287,7 +291,8 @@ private slots:
 
     void failureMessage()
     {
-        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg")), QStringLiteral("Not JPG Format !\r\r/photos/x.jpg"));
+        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg")),
+            QStringLiteral("Not JPG Format !\r\r/photos/x.jpg"));
     }
 
     // A truncated JPEG shows what libjpeg decoded, the rest grey.
