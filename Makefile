@@ -9,7 +9,9 @@ WERROR     ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
               -DFOTAVEL_SANITIZE=$(SANITIZE) -DFOTAVEL_WERROR=$(WERROR)
 
-.PHONY: all deps configure build run test bench sanitize-test clean
+FUZZ_TIME  ?= 600
+
+.PHONY: all deps configure build run test bench sanitize-test fuzz clean
 
 all: build
 
@@ -34,5 +36,16 @@ bench: build
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
+# The EXIF reader's libFuzzer target under AddressSanitizer and UBSan, for
+# FUZZ_TIME seconds, from the committed seeds; findings land in build-fuzz/.
+fuzz:
+	@bash tools/setup-deps.sh clang libclang-rt-14-dev
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	       -DCMAKE_CXX_COMPILER=clang++ -DFOTAVEL_FUZZ=ON -DFOTAVEL_BUILD_TESTS=OFF -DFOTAVEL_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz --target fuzz_exif_reader
+	@mkdir -p build-fuzz/corpus
+	./build-fuzz/bin/fuzz_exif_reader -max_total_time=$(FUZZ_TIME) -dict=fuzz/exif.dict \
+	    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/exif_seeds
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

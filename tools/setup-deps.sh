@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Fotavel needs to build, run, test and benchmark.
 # Idempotent: when everything is present it only asks dpkg and returns.
+# Arguments name further packages to install along (the fuzz build's clang).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   fonts-wine fonts-nanum
   xvfb xauth
   libglib2.0-bin gsettings-desktop-schemas
+  "$@"
 )
 
 missing=()

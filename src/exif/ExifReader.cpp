@@ -1,0 +1,524 @@
+#include "exif/ExifReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Input: the opened file, or bytes already in memory, read front to back.
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Copies up to dst.size() bytes into dst and returns how many it copied;
+    // fewer than asked means the input has ended.
+    virtual std::size_t Read(std::span<std::uint8_t> dst) = 0;
+    // True once a read failed for a reason other than the end of the input.
+    // The source then behaves as if the input had ended there.
+    virtual bool Failed() const { return false; }
+};
+
+class SpanSource final : public ByteSource {
+public:
+    explicit SpanSource(std::span<const std::uint8_t> bytes)
+        : m_rest(bytes)
+    {
+    }
+    std::size_t Read(std::span<std::uint8_t> dst) override
+    {
+        const std::size_t n = std::min(dst.size(), m_rest.size());
+        std::copy_n(m_rest.begin(), n, dst.begin());
+        m_rest = m_rest.subspan(n);
+        return n;
+    }
+
+private:
+    std::span<const std::uint8_t> m_rest;
+};
+
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(const std::filesystem::path& path)
+        : m_file(std::fopen(path.c_str(), "rb"), &std::fclose)
+    {
+    }
+    bool IsOpen() const { return m_file != nullptr; }
+    std::size_t Read(std::span<std::uint8_t> dst) override
+    {
+        if (dst.empty() || m_failed)
+            return 0;
+        const std::size_t n = std::fread(dst.data(), 1, dst.size(), m_file.get());
+        // A directory opens on Linux and fails at its first read (EISDIR).
+        if (n < dst.size() && std::ferror(m_file.get()))
+            m_failed = true;
+        return n;
+    }
+    bool Failed() const override { return m_failed; }
+
+private:
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> m_file;
+    bool m_failed = false;
+};
+
+std::optional<std::uint8_t> ReadByte(ByteSource& source)
+{
+    std::uint8_t byte = 0;
+    if (source.Read(std::span(&byte, 1)) != 1)
+        return std::nullopt;
+    return byte;
+}
+
+// ---------------------------------------------------------------------------
+// TIFF structures.
+
+enum class ByteOrder { Little, Big };
+
+// The byte-order mark at the start of a TIFF header.
+std::optional<ByteOrder> ByteOrderFromMark(std::uint8_t first, std::uint8_t second)
+{
+    if (first == 'I' && second == 'I')
+        return ByteOrder::Little;
+    if (first == 'M' && second == 'M')
+        return ByteOrder::Big;
+    return std::nullopt;
+}
+
+// The tags the walk acts on.
+enum class ExifTag : std::uint16_t {
+    Make = 0x010F, // camera maker, ASCII
+    Model = 0x0110, // camera model, ASCII
+    DateTime = 0x0132, // date and time the file was last changed, ASCII
+    ExifOffset = 0x8769, // TIFF offset of the Exif sub-directory, LONG
+    GPSInfo = 0x8825, // TIFF offset of the GPS sub-directory, LONG
+    DateTimeOriginal = 0x9003, // date and time of the shot, ASCII
+    InteroperabilityOffset = 0xA005, // TIFF offset of the interoperability sub-directory, LONG
+};
+
+// Bytes per element of the TIFF 6.0 field types 1 to 12; 0 for any other
+// format, whose entries the walk passes over.
+int FieldTypeSize(std::uint16_t format)
+{
+    // BYTE, ASCII, SHORT, LONG, RATIONAL, SBYTE, UNDEFINED, SSHORT, SLONG, SRATIONAL, FLOAT, DOUBLE
+    static constexpr std::array<int, 12> kSizes = {1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+    if (format < 1 || format > kSizes.size())
+        return 0;
+    return kSizes[format - 1];
+}
+
+// The bytes a directory walk addresses, and the TIFF offset of their first
+// byte: -8 for an APP1 segment (its TIFF header starts at segment offset 8),
+// 8 for the block that follows a TIFF file's header. Every read of the walk
+// goes through here and stays inside these bytes.
+class Window {
+public:
+    Window(std::span<const std::uint8_t> bytes, std::int64_t firstOffset, ByteOrder order)
+        : m_bytes(bytes)
+        , m_first(firstOffset)
+        , m_order(order)
+    {
+    }
+
+    // The n bytes at TIFF offset t, or nothing unless all of them lie inside.
+    std::optional<std::span<const std::uint8_t>> Bytes(std::int64_t t, std::size_t n) const
+    {
+        const std::int64_t index = t - m_first;
+        if (index < 0 || index > Size() || static_cast<std::size_t>(Size() - index) < n)
+            return std::nullopt;
+        return m_bytes.subspan(static_cast<std::size_t>(index), n);
+    }
+
+    std::optional<std::uint16_t> U16(std::int64_t t) const
+    {
+        const auto b = Bytes(t, 2);
+        if (!b)
+            return std::nullopt;
+        const auto [hi, lo] = m_order == ByteOrder::Big ? std::pair((*b)[0], (*b)[1]) : std::pair((*b)[1], (*b)[0]);
+        return static_cast<std::uint16_t>(hi << 8 | lo);
+    }
+
+    std::optional<std::uint32_t> U32(std::int64_t t) const
+    {
+        const auto b = Bytes(t, 4);
+        if (!b)
+            return std::nullopt;
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = value << 8 | (*b)[m_order == ByteOrder::Big ? i : 3 - i];
+        return value;
+    }
+
+    // The value of `size` bytes starting at TIFF offset `start`, as far as it
+    // lies inside: a start before the first byte counts as the first byte, a
+    // start past the last byte or a size of 0 or less gives nothing, and a
+    // value running past the end is cut there. `start` becomes the TIFF
+    // offset where the returned bytes begin.
+    std::span<const std::uint8_t> Clip(std::int64_t& start, std::int64_t size) const
+    {
+        start = std::max(start, m_first);
+        const std::int64_t index = start - m_first;
+        if (size <= 0 || index >= Size())
+            return {};
+        return m_bytes.subspan(
+            static_cast<std::size_t>(index), static_cast<std::size_t>(std::min(size, Size() - index)));
+    }
+
+private:
+    std::int64_t Size() const { return static_cast<std::int64_t>(m_bytes.size()); }
+
+    std::span<const std::uint8_t> m_bytes;
+    std::int64_t m_first;
+    ByteOrder m_order;
+};
+
+// A text value: the first B - 1 bytes, which drops the terminating zero of
+// a well-formed text, or all of it when the window cut it shorter than B.
+std::string TextOfValue(std::span<const std::uint8_t> value, std::int32_t byteCount)
+{
+    if (value.empty())
+        return {};
+    const std::size_t keep = value.size() == static_cast<std::size_t>(byteCount) ? value.size() - 1 : value.size();
+    return std::string(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(keep));
+}
+
+std::string Cut(std::string text, std::size_t limit)
+{
+    if (text.size() > limit)
+        text.resize(limit);
+    return text;
+}
+
+// A date text: stripped of bytes <= 0x20 at both ends, then cut to 20 bytes.
+std::string DateTimeOfValue(std::span<const std::uint8_t> value, std::int32_t byteCount)
+{
+    std::string text = TextOfValue(value, byteCount);
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), blank).base();
+    return Cut(std::string(first, last), kDateTimeTextMax);
+}
+
+// One directory walk over one window: IFD0 and the sub-directories it leads
+// to, filling the texts of `info`.
+//
+// A directory (IFD) at TIFF offset d, numbers in the window's byte order:
+//
+//   offset          width  field
+//   d               2      entry count N (unsigned)
+//   d + 2 + 12 i    12     entry i, 0 <= i < N:
+//     + 0           2        tag
+//     + 2           2        format (TIFF 6.0 field type, 1 to 12)
+//     + 4           4        count of elements
+//     + 8           4        the value itself when it takes at most 4 bytes,
+//                            otherwise the value's TIFF offset (signed)
+//   d + 2 + 12 N    4      offset of the next directory (never followed)
+//
+// An entry count or an entry that does not lie wholly inside the window is a
+// failure of that directory's walk: its entries up to there have acted.
+class DirectoryWalk {
+public:
+    DirectoryWalk(const Window& window, PhotoInfo& info)
+        : m_window(window)
+        , m_info(info)
+    {
+    }
+
+    // False when the directory at TIFF offset d does not lie inside the window.
+    bool WalkDirectory(std::int64_t d)
+    {
+        const auto count = m_window.U16(d);
+        if (!count)
+            return false;
+        ++m_walks;
+        m_open.push_back(d);
+        bool whole = true;
+        for (std::int64_t i = 0; i < *count; ++i) {
+            const std::int64_t entry = d + 2 + 12 * i;
+            if (!m_window.Bytes(entry, 12)) {
+                whole = false;
+                break;
+            }
+            ActOnEntry(entry);
+        }
+        m_open.pop_back();
+        return whole;
+    }
+
+private:
+    // Real files have four directories at most (IFD0, Exif, GPS,
+    // interoperability); the bound stops files whose directories point at
+    // each other many times over from taking exponential time.
+    static constexpr int kMaxDirectories = 64;
+
+    void ActOnEntry(std::int64_t entry)
+    {
+        const std::uint16_t tag = *m_window.U16(entry);
+        const std::uint16_t format = *m_window.U16(entry + 2);
+        const std::uint32_t count = *m_window.U32(entry + 4);
+        const int size = FieldTypeSize(format);
+        if (size == 0)
+            return;
+        // count x size in 32-bit arithmetic: wraps around, and a result with
+        // the top bit set is negative and gives an empty value.
+        const auto byteCount = static_cast<std::int32_t>(count * static_cast<std::uint32_t>(size));
+        std::int64_t start = byteCount <= 4
+            ? entry + 8
+            : static_cast<std::int64_t>(static_cast<std::int32_t>(*m_window.U32(entry + 8)));
+        const std::span<const std::uint8_t> value = m_window.Clip(start, byteCount);
+
+        switch (static_cast<ExifTag>(tag)) {
+        case ExifTag::Make:
+            m_info.MakerText = Cut(TextOfValue(value, byteCount), kMakerTextMax);
+            break;
+        case ExifTag::Model:
+            m_info.ModelText = Cut(TextOfValue(value, byteCount), kModelTextMax);
+            break;
+        case ExifTag::DateTime:
+        case ExifTag::DateTimeOriginal:
+            m_info.DateTimeText = DateTimeOfValue(value, byteCount);
+            break;
+        case ExifTag::ExifOffset:
+        case ExifTag::InteroperabilityOffset:
+        case ExifTag::GPSInfo:
+            if (!value.empty())
+                WalkSubDirectory(start);
+            break;
+        }
+    }
+
+    // Walks the sub-directory whose TIFF offset is held in the four bytes at
+    // TIFF offset `pointer`. A failure inside it ends that walk only. A
+    // directory already being walked is not walked again, which breaks loops.
+    void WalkSubDirectory(std::int64_t pointer)
+    {
+        const auto offset = m_window.U32(pointer);
+        if (!offset || m_walks >= kMaxDirectories)
+            return;
+        const auto d = static_cast<std::int64_t>(static_cast<std::int32_t>(*offset));
+        if (std::find(m_open.begin(), m_open.end(), d) != m_open.end())
+            return;
+        WalkDirectory(d);
+    }
+
+    const Window& m_window;
+    PhotoInfo& m_info;
+    std::vector<std::int64_t> m_open; // directories being walked, outermost first
+    int m_walks = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The two roads.
+
+enum class ReadOutcome {
+    NoMetadata, // nothing found: "Not an EXIF file"
+    Metadata, // a metadata segment or a TIFF header found
+    Illegal, // a failure that ends the read: "Illegal Exif construction"
+};
+
+// An Exif APP1 segment, segment offsets counted from its first length byte:
+//
+//   offset  width  field
+//   0       2      segment length L, high byte first, counting these two bytes
+//   2       5      "Exif" and a zero byte
+//   7       1      padding, not examined
+//   8       2      byte order: "II" little-endian, "MM" big-endian
+//   10      2      42 (not read)
+//   12      4      TIFF offset of IFD0 (not read: IFD0 is taken at TIFF offset 8)
+//   16      ...    IFD0 and the rest of the TIFF data, up to offset L
+//
+// TIFF offset t is segment offset 8 + t. The whole segment is the window.
+// Returns false when IFD0's own walk fails.
+bool ProcessExifSegment(std::span<const std::uint8_t> segment, PhotoInfo& info)
+{
+    static constexpr std::array<std::uint8_t, 5> kExifHeader = {'E', 'x', 'i', 'f', 0};
+    if (segment.size() < 10 || !std::equal(kExifHeader.begin(), kExifHeader.end(), segment.begin() + 2))
+        return true;
+    const auto order = ByteOrderFromMark(segment[8], segment[9]);
+    if (!order)
+        return true;
+    const Window window(segment, -8, *order);
+    return DirectoryWalk(window, info).WalkDirectory(8);
+}
+
+// A JPEG file up to its scan:
+//
+//   0xFF 0xD8                       SOI, the first two bytes
+//   then segments, each:
+//     0xFF ...                      any number of fill bytes, also none
+//     code                          marker code, a byte other than 0xFF
+//     L high, L low                 segment length, counting these two bytes
+//     L - 2 bytes                   segment body
+//   until 0xD9 (EOI) or 0xDA (SOS), which carry no length here
+//
+// Codes acted on: 0xE1 APP1 (Exif), 0xED APP13 (Photoshop, IPTC), 0xFE COM.
+// Segments are numbered from 1; only the first 20 are looked at. An APP1
+// segment is taken only as the first or second segment; a later one is
+// dropped and does not count toward the limit. A file that ends inside a
+// segment leaves it with the bytes it supplied, and the walk ends there.
+ReadOutcome ReadJpegSegments(ByteSource& source, PhotoInfo& info)
+{
+    constexpr std::uint8_t kFill = 0xFF;
+    constexpr std::uint8_t kSoi1 = 0xFF, kSoi2 = 0xD8;
+    constexpr std::uint8_t kEoi = 0xD9, kSos = 0xDA, kApp1 = 0xE1, kApp13 = 0xED, kCom = 0xFE;
+    constexpr int kMaxSegments = 20;
+    constexpr int kMaxExifPosition = 2;
+
+    std::array<std::uint8_t, 2> soi {};
+    if (source.Read(soi) != soi.size() || soi[0] != kSoi1 || soi[1] != kSoi2)
+        return ReadOutcome::NoMetadata;
+
+    int exifSegment = -1;
+    int app13Segment = -1;
+    int commentSegment = -1;
+    std::vector<std::uint8_t> segment;
+    for (int n = 0;;) {
+        std::optional<std::uint8_t> code = ReadByte(source);
+        while (code == kFill)
+            code = ReadByte(source);
+        if (!code)
+            break;
+        ++n;
+        if (*code == kEoi || *code == kSos)
+            break;
+
+        std::array<std::uint8_t, 2> length {};
+        if (source.Read(length) != length.size())
+            break;
+        const std::size_t l = static_cast<std::size_t>(length[0]) << 8 | length[1];
+        if (l < 2)
+            return ReadOutcome::Illegal;
+        segment.resize(l);
+        std::copy(length.begin(), length.end(), segment.begin());
+        segment.resize(2 + source.Read(std::span(segment).subspan(2)));
+
+        switch (*code) {
+        case kApp1:
+            if (n <= kMaxExifPosition) {
+                exifSegment = n;
+                if (!ProcessExifSegment(segment, info))
+                    return ReadOutcome::Illegal;
+            } else {
+                --n;
+            }
+            break;
+        case kApp13:
+            app13Segment = n;
+            break;
+        case kCom:
+            commentSegment = n;
+            break;
+        default:
+            break;
+        }
+        if (n >= kMaxSegments)
+            break;
+    }
+    const bool found = exifSegment != -1 || app13Segment != -1 || commentSegment != -1;
+    return found ? ReadOutcome::Metadata : ReadOutcome::NoMetadata;
+}
+
+// A TIFF file, file offsets equal to TIFF offsets:
+//
+//   offset  width  field
+//   0       2      byte order: "II" little-endian, "MM" big-endian
+//   2       2      42 (not examined)
+//   4       4      offset of IFD0 (not examined: IFD0 is taken at offset 8)
+//   8       2042   the window, as far as the file supplies it
+//
+// Nothing past file offset 2049 is read.
+ReadOutcome ReadTiffFile(ByteSource& source, PhotoInfo& info)
+{
+    constexpr std::size_t kHeaderRest = 6;
+    constexpr std::size_t kWindowSize = 2042;
+    constexpr std::int64_t kWindowOffset = 8;
+
+    std::array<std::uint8_t, 2> mark {};
+    if (source.Read(mark) != mark.size())
+        return ReadOutcome::NoMetadata;
+    const auto order = ByteOrderFromMark(mark[0], mark[1]);
+    if (!order)
+        return ReadOutcome::NoMetadata;
+    std::array<std::uint8_t, kHeaderRest> headerRest {};
+    source.Read(headerRest);
+    std::vector<std::uint8_t> bytes(kWindowSize);
+    bytes.resize(source.Read(bytes));
+
+    const Window window(bytes, kWindowOffset, *order);
+    if (!DirectoryWalk(window, info).WalkDirectory(kWindowOffset))
+        return ReadOutcome::Illegal;
+    return ReadOutcome::Metadata;
+}
+
+// Steps 3 to 6 of a read, once the file is open.
+bool ReadOpened(ByteSource& source, PhotoFileKind kind, PhotoInfo& info)
+{
+    info.StatusText = kStatusNotExif;
+    ReadOutcome outcome = ReadOutcome::Illegal;
+    try {
+        outcome = kind == PhotoFileKind::Jpeg ? ReadJpegSegments(source, info) : ReadTiffFile(source, info);
+    } catch (...) { // out of memory: the read ends like any other failure
+    }
+    if (source.Failed())
+        outcome = ReadOutcome::Illegal;
+    switch (outcome) {
+    case ReadOutcome::NoMetadata:
+        return false;
+    case ReadOutcome::Metadata:
+        info.StatusText = kStatusNone;
+        return true;
+    case ReadOutcome::Illegal:
+        break;
+    }
+    info.StatusText = kStatusIllegal;
+    return false;
+}
+
+// The road a file name's extension picks: the text from its last dot on,
+// ASCII letters in lower case.
+std::optional<PhotoFileKind> KindFromFileName(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return std::nullopt;
+    std::string extension = name.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (extension == ".jpg" || extension == ".jpeg" || extension == ".jpe")
+        return PhotoFileKind::Jpeg;
+    if (extension == ".tif" || extension == ".tiff")
+        return PhotoFileKind::Tiff;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ReadPhotoInfo(const std::filesystem::path& path, PhotoInfo& info)
+{
+    info = PhotoInfo {};
+    std::error_code error;
+    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
+        return false;
+    info.StatusText = kStatusNotExif;
+    try {
+        const std::optional<PhotoFileKind> kind = KindFromFileName(path.filename().string());
+        if (!kind)
+            return false;
+        FileSource source(path);
+        if (source.IsOpen())
+            return ReadOpened(source, *kind, info);
+    } catch (...) { // out of memory while handling the name
+    }
+    info.StatusText = kStatusIllegal;
+    return false;
+}
+
+bool ReadPhotoInfo(std::span<const std::uint8_t> bytes, PhotoFileKind kind, PhotoInfo& info)
+{
+    info = PhotoInfo {};
+    SpanSource source(bytes);
+    return ReadOpened(source, kind, info);
+}
