@@ -4,6 +4,7 @@
 
 #include "app/Unit1.h"
 
+#include "calendar/SolnLun.h"
 #include "raster/builtin_pictures.h"
 #include "raster/fonts.h"
 #include "raster/picture_loader.h"
@@ -645,6 +646,7 @@ void TForm1::CreateComponents()
         {QStringLiteral("All pictures (%1)").arg(patterns.join(QLatin1Char(' '))), QStringLiteral("All files (*)")});
 
     cd = Named(new QColorDialog(this), "cd");
+    con1 = Named(new TSolLun(this), "con1");
 
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     oclipboard1 = Named(PopupMenu1->addMenu(QStringLiteral("Set Wallpaper")), "oclipboard1");
@@ -745,6 +747,7 @@ void TForm1::FormCreate()
 {
     Calendar1->setSelectedDate(QDate::currentDate());
     UpdateMonthLabels();
+    ShowHolidayList();
     PageControl1->setCurrentWidget(TabSheet2);
     m_rowCounter = 0;
     SelectLayer(nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/holiday_list.h"
+
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -30,6 +32,8 @@ class QTabWidget;
 class QToolButton;
 class TBitmapLayer;
 class TMovePanel;
+class TSolLun;
+struct LoadedPicture;
 
 // The text between a resource item's display name and its path: 49 blanks
 // and "~". At the combo boxes' width only the name shows.
@@ -103,6 +107,8 @@ public:
     void SpeedButton10Click();
     void SpeedButton11Click();
     void Panel22Click(QObject* sender);
+    LoadedPicture LoadTitleImage(QComboBox* titleList);
+    void ShowHolidayList();
 
     // Save, wallpaper, clipboard (Unit1_output.cpp)
     void GaugeBar1Change();
@@ -174,7 +180,7 @@ public:
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QToolButton* SpeedButton9 = nullptr;
-    QListWidget* holi = nullptr;
+    QListWidget* holi = nullptr; // shows m_holidays
     ImageControl* Image325 = nullptr;
     ImageControl* Image326 = nullptr;
     ImageControl* Image321 = nullptr;
@@ -210,6 +216,8 @@ public:
     QFileDialog* sa = nullptr;
     QFileDialog* op = nullptr;
     QColorDialog* cd = nullptr;
+    TSolLun* con1 = nullptr; // the lunar converter of the holiday list
+    HolidayList m_holidays;
     QList<QImage> ImageList2; // drag picture of the layers panel
     QList<QImage> Bitmap32List1; // 16 x 16 icons: 0 blank, 1 eye, 5 chain link
     QMenu* PopupMenu1 = nullptr;
