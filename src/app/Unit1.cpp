@@ -9,6 +9,7 @@
 #include "raster/fonts.h"
 #include "raster/picture_loader.h"
 #include "widgets/ImgView.h"
+#include "widgets/PSEdit.h"
 #include "widgets/file_lists.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
@@ -292,10 +293,14 @@ QWidget* TForm1::CreateLayersTab()
     view->setFixedHeight(54);
     Label2 = Named(new QLabel(QStringLiteral("Zoom:"), view), "Label2");
     Place(Label2, 4, 8, 36, 13);
-    // PSEdit1 and PSEdit2 are plain line edits until the slider edit
-    // replaces them; objectName, place and settings are already the final ones.
-    PSEdit1 = Named(new QLineEdit(QStringLiteral("30"), view), "PSEdit1");
+    PSEdit1 = Named(new TPSEdit(view), "PSEdit1");
     Place(PSEdit1, 40, 4, 44, 21);
+    PSEdit1->SetMin(10);
+    PSEdit1->SetMax(610);
+    PSEdit1->SetValue(30);
+    PSEdit1->SetSliderWidth(140);
+    PSEdit1->SetCurveType(TPSCurveType::ctConcave);
+    PSEdit1->SetCurveDepth(TPSCurveDepth::cdLow);
     PSEdit1->setReadOnly(true);
     PSEdit1->setMaxLength(3);
     SpeedButton7 = SpeedButton(view, "SpeedButton7", 3);
@@ -309,8 +314,12 @@ QWidget* TForm1::CreateLayersTab()
     SpeedButton5->setToolTip(QStringLiteral("100 %"));
     Label7 = Named(new QLabel(QStringLiteral("Opac.:"), view), "Label7");
     Place(Label7, 4, 32, 36, 13);
-    PSEdit2 = Named(new QLineEdit(QStringLiteral("255"), view), "PSEdit2");
+    PSEdit2 = Named(new TPSEdit(view), "PSEdit2");
     Place(PSEdit2, 40, 28, 44, 21);
+    PSEdit2->SetMin(0);
+    PSEdit2->SetMax(255);
+    PSEdit2->SetValue(255);
+    PSEdit2->SetSliderWidth(120);
     PSEdit2->setReadOnly(true);
     Image7 = Named(new ImageControl(view), "Image7");
     Place(Image7, 96, 31, 16, 16);
@@ -683,9 +692,10 @@ void TForm1::ConnectHandlers()
     connect(CheckBox6, &QCheckBox::toggled, this, &TForm1::CheckBox6Click);
     connect(CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
 
-    connect(PSEdit1, &QLineEdit::textChanged, this, &TForm1::PSEdit1Change);
-    connect(PSEdit2, &QLineEdit::textChanged, this, &TForm1::PSEdit2Change);
-    PSEdit1->installEventFilter(this);
+    connect(PSEdit1, &TPSEdit::changed, this, &TForm1::PSEdit1Change);
+    connect(PSEdit1, &TPSEdit::clicked, this, &TForm1::PSEdit1Click);
+    connect(PSEdit1, &TPSEdit::doubleClicked, this, &TForm1::PSEdit1DblClick);
+    connect(PSEdit2, &TPSEdit::changed, this, &TForm1::PSEdit2Change);
 
     for (QToolButton* preset : {SpeedButton5, SpeedButton7, SpeedButton18}) {
         connect(preset, &QToolButton::clicked, this, [this, preset] { SpeedButton5Click(preset); });
@@ -729,18 +739,6 @@ void TForm1::ConnectHandlers()
     connect(Strectched1, &QAction::triggered, this, &TForm1::Strectched1Click);
     connect(ile1, &QAction::triggered, this, &TForm1::ile1Click);
     connect(Setwallpaper1, &QAction::triggered, this, &TForm1::Setwallpaper1Click);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == PSEdit1) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            PSEdit1Click();
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            PSEdit1DblClick();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::FormCreate()

@@ -5,6 +5,7 @@
 
 #include "raster/builtin_pictures.h"
 #include "widgets/ImgView.h"
+#include "widgets/PSEdit.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
@@ -114,7 +115,10 @@ private slots:
             QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
         }
         QCOMPARE(w.PSEdit1->text(), QString("30"));
-        QCOMPARE(w.PSEdit1->geometry(), QRect(40, 4, 44, 21));
+        // The slider edit grows to its minimum height for the font.
+        QCOMPARE(w.PSEdit1->pos(), QPoint(40, 4));
+        QCOMPARE(w.PSEdit1->width(), 44);
+        QVERIFY(w.PSEdit1->height() >= std::max(21, w.PSEdit1->MinimumHeight()));
         QCOMPARE(w.PSEdit2->text(), QString("255"));
         QCOMPARE(ControlTag(w.SpeedButton7), 3);
         QCOMPARE(ControlTag(w.SpeedButton18), 2);
