@@ -32,6 +32,7 @@ class QTabWidget;
 class QToolButton;
 class TBitmapLayer;
 class TMovePanel;
+class TPSEdit;
 class TSolLun;
 struct LoadedPicture;
 
@@ -138,12 +139,12 @@ public:
     ImageControl* Image8 = nullptr;
     QCheckBox* CheckBox6 = nullptr;
     QLabel* Label2 = nullptr;
-    QLineEdit* PSEdit1 = nullptr;
+    TPSEdit* PSEdit1 = nullptr;
     QToolButton* SpeedButton7 = nullptr;
     QToolButton* SpeedButton18 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
     QLabel* Label7 = nullptr;
-    QLineEdit* PSEdit2 = nullptr;
+    TPSEdit* PSEdit2 = nullptr;
     ImageControl* Image7 = nullptr;
     QCheckBox* CheckBox5 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
@@ -229,9 +230,6 @@ public:
     QAction* ile1 = nullptr;
     QAction* Setwallpaper1 = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CreateControls();
     QWidget* CreateLayersTab();
@@ -240,6 +238,7 @@ private:
     QWidget* CreateToolbar();
     void CreateView();
     void CreateComponents();
+    void LoadBuiltinPictures();
     void ConnectHandlers();
     bool LoadClipPicture(QString* error);
     void ShowError(const QString& message);
