@@ -238,6 +238,7 @@ private:
     QWidget* CreateToolbar();
     void CreateView();
     void CreateComponents();
+    void LoadBuiltinPictures();
     void ConnectHandlers();
     bool LoadClipPicture(QString* error);
     void ShowError(const QString& message);

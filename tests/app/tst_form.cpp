@@ -3,6 +3,7 @@
 
 #include "form_fixture.h"
 
+#include "raster/builtin_pictures.h"
 #include "widgets/ImgView.h"
 #include "widgets/PSEdit.h"
 #include "widgets/image_control.h"
@@ -255,14 +256,9 @@ private slots:
         QFETCH(bool, withRgb);
         QFETCH(bool, withAlpha);
         QFETCH(bool, loaded);
-        QImage builtInColor;
-        QImage builtInMask;
-        {
-            QTemporaryDir empty;
-            FormFixture f(empty.path());
-            builtInColor = f.form->Image323->Bitmap();
-            builtInMask = f.form->Image324->Bitmap();
-        }
+        const QImage builtInColor = builtin::LoadBuiltinPicture(builtin::kClipColor);
+        const QImage builtInMask = builtin::LoadBuiltinPicture(builtin::kClipMask);
+        QVERIFY(!builtInColor.isNull() && !builtInMask.isNull());
         QTemporaryDir dir;
         if (withRgb) {
             QVERIFY(WriteTestJpeg(dir.filePath("rgb.jpg"), {30, 20}, Qt::red));
