@@ -421,7 +421,7 @@ void TestRubberbandLayer::paintsOutlineAndHandlesOpaque()
     buffer.fill(Qt::transparent);
     {
         QPainter painter(&buffer);
-        band->Paint(painter, {f.mapping, QRectF(0, 0, 800, 600)});
+        band->Paint(painter, {f.mapping, QRect(0, 0, 800, 600)});
     }
     const QRgb white = qRgb(255, 255, 255);
     const QRgb black = qRgb(0, 0, 0);
@@ -467,7 +467,7 @@ void TestRubberbandLayer::resizeLockedPaintsNoHandles()
     buffer.fill(Qt::transparent);
     {
         QPainter painter(&buffer);
-        band->Paint(painter, {f.mapping, QRectF(0, 0, 800, 600)});
+        band->Paint(painter, {f.mapping, QRect(0, 0, 800, 600)});
     }
     QCOMPARE(Pixel(buffer, 10, 10), qRgb(255, 255, 255)); // outline starts white
     QCOMPARE(Pixel(buffer, 12, 10), qRgb(0, 0, 0));
