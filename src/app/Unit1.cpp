@@ -5,7 +5,9 @@
 #include "app/Unit1.h"
 
 #include "calendar/SolnLun.h"
+#include "raster/builtin_pictures.h"
 #include "raster/fonts.h"
+#include "raster/picture_loader.h"
 #include "widgets/ImgView.h"
 #include "widgets/PSEdit.h"
 #include "widgets/file_lists.h"
@@ -22,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +38,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -201,6 +205,55 @@ void TForm1::CreateControls()
     layout->addWidget(Panel1);
 
     CreateComponents();
+    LoadBuiltinPictures();
+}
+
+void TForm1::LoadBuiltinPictures()
+{
+    using namespace builtin;
+    const std::pair<ImageControl*, const QString&> images[] = {
+        {Image1, kFreeResizeIcon},
+        {Image2, kPadlockIcon},
+        {Image3, kMoveIcon},
+        {Image8, kCropIcon},
+        {Image7, kSmoothIcon},
+        {layerspanel, kLayersBackground},
+        {Image327, kPattern},
+        {Image322, kSplashIcon},
+        {Image323, kClipColor},
+        {Image324, kClipMask},
+        {Image4, kHandCropFrame},
+        {Image5, kKnifeCropFrame},
+        {Image6, kSoftCropFrame},
+        {Image325, kImpactTitle},
+        {Image326, kHandTitle},
+        {Image321, kUnderTitle},
+    };
+    for (const auto& [control, path] : images) {
+        control->SetBitmap(LoadBuiltinPicture(path));
+    }
+
+    const std::pair<QToolButton*, const QString&> glyphs[] = {
+        {SpeedButton7, kFitWidthGlyph},
+        {SpeedButton18, kFitHeightGlyph},
+        {SpeedButton5, kHundredGlyph},
+        {SpeedButton8, kTwoUpGlyph},
+        {SpeedButton1, kGrid2Glyph},
+        {SpeedButton2, kGrid4Glyph},
+        {SpeedButton4, kGrid8Glyph},
+        {SpeedButton12, kMonthBackGlyph},
+        {SpeedButton13, kMonthForwardGlyph},
+        {SpeedButton3, kSaveGlyph},
+        {SpeedButton9, kMakingGlyph},
+    };
+    for (const auto& [button, path] : glyphs) {
+        button->setIcon(QIcon(path));
+    }
+
+    // Indexes 2 to 4 are not used: blank like index 0.
+    const QImage blank = LoadBuiltinPicture(kRowBlankIcon);
+    Bitmap32List1 = {blank, LoadBuiltinPicture(kRowEyeIcon), blank, blank, blank, LoadBuiltinPicture(kRowLinkIcon)};
+    setWindowIcon(QIcon(kSplashIcon));
 }
 
 QWidget* TForm1::CreateLayersTab()
@@ -303,6 +356,7 @@ QWidget* TForm1::CreateRunTab()
     layout->addWidget(Header(QStringLiteral("Run"), kRunHeader, frame));
     Panel13 = Named(new Panel(QString(), frame), "Panel13");
     Panel13->SetColor(kSilver);
+    Panel13->setFixedHeight(30);
     auto* sheets = new QHBoxLayout(Panel13);
     sheets->setContentsMargins(2, 2, 2, 2);
     SpeedButton8 = SpeedButton(Panel13, "SpeedButton8", 2);
@@ -394,6 +448,9 @@ QWidget* TForm1::CreateCalendarTab()
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar1->setGridVisible(true);
     Calendar1->setFixedSize(169, 121);
+    QTextCharFormat saturday = Calendar1->weekdayTextFormat(Qt::Saturday);
+    saturday.setForeground(QColor(0, 0, 255));
+    Calendar1->setWeekdayTextFormat(Qt::Saturday, saturday);
     layout->addWidget(Calendar1, 0, Qt::AlignHCenter);
 
     auto* month = new QWidget(frame);
@@ -726,16 +783,13 @@ bool TForm1::LoadClipPicture(QString* error)
         return true;
     }
     // The picture loader picks the format by the file's extension.
-    const std::pair<QString, ImageControl*> pictures[] = {{colorPath, Image323}, {maskPath, Image324}};
-    for (const auto& [path, control] : pictures) {
-        QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            *error = QStringLiteral("%1\n\n%2").arg(reader.errorString(), QDir::toNativeSeparators(path));
+    for (const auto& [path, control] : {std::pair {colorPath, Image323}, std::pair {maskPath, Image324}}) {
+        const LoadedPicture picture = LoadPicture(path);
+        if (!picture.Ok()) {
+            *error = QStringLiteral("%1\n\n%2").arg(picture.error, QDir::toNativeSeparators(path));
             return false;
         }
-        control->SetBitmap(picture);
+        control->SetBitmap(picture.image);
     }
     return true;
 }
@@ -777,6 +831,10 @@ void TForm1::ImgViewPaintStage(QImage& buffer, int)
     painter.setPen(QColor::fromRgba(kSplashTextColor));
     painter.drawText(
         QRect(kSplashTextAt, QSize(buffer.width(), buffer.height())), Qt::AlignLeft | Qt::AlignTop, kSplashText);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(kSplashIconAt, Image322->Bitmap());
+    // The icon is copied opaquely: its pixels read as RGB32 ignore alpha.
+    const QImage& icon = Image322->Bitmap();
+    if (!icon.isNull()) {
+        painter.drawImage(kSplashIconAt,
+            QImage(icon.constBits(), icon.width(), icon.height(), icon.bytesPerLine(), QImage::Format_RGB32));
+    }
 }

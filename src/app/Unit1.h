@@ -244,6 +244,7 @@ private:
     QWidget* CreateToolbar();
     void CreateView();
     void CreateComponents();
+    void LoadBuiltinPictures();
     void ConnectHandlers();
     bool LoadClipPicture(QString* error);
     void ShowError(const QString& message);
