@@ -1,7 +1,8 @@
 // The 8 x 8 sheet of 64 photos of 3000 x 2000 (the eight sample photos in
-// turn), built by the headless sheet builder on 1, 2 and all threads, against
-// the sum of libjpeg-turbo's own 1/8-scale decodes of the same 64 files on one
-// thread, measured in the same iterations. Counters:
+// turn), built by the headless sheet builder one by one and with decoding
+// ahead on 2 and on all cores, against the sum of libjpeg-turbo's own
+// 1/8-scale decodes of the same 64 files on one thread, measured in the same
+// iterations. Counters:
 //   decode_sum_ms  the 64 plain libjpeg decodes, one thread, from memory
 //   sheet_ms       the sheet on a page: decodes from the files, canvas, layers, rows
 //   ratio          sheet_ms / decode_sum_ms
@@ -9,7 +10,7 @@
 //                  per process to read it for that benchmark alone)
 //
 // Measuring by hand, FOTAVEL_PHOTOS pointing at the sample photos:
-//   fotavel-bench --benchmark_filter='EightByEight/1/' (then /2/ and /0/, one
+//   fotavel-bench --benchmark_filter='EightByEight/0/' (then /2/ and /-1/, one
 //       process each for the peak RSS); on two cores: taskset -c 0,1 with /2/.
 //   The same sheet by other tools, the 64 paths (p01..p08 in turn) in $F:
 //   ImageMagick, shrink-on-load through the size hint (the outer 6-pixel ring
@@ -113,7 +114,7 @@ void BM_EightByEightSheet(benchmark::State& state)
         f.open(QIODevice::ReadOnly);
         data.push_back(f.readAll());
     }
-    const int threads = state.range(0) > 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+    const int threads = state.range(0) >= 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
     std::vector<unsigned char> buffer;
     double decodeSum = 0;
     double sheetSum = 0;
@@ -142,5 +143,6 @@ void BM_EightByEightSheet(benchmark::State& state)
 
 } // namespace
 
-// Argument: decoding threads; 0 means one per core of the machine.
-BENCHMARK(BM_EightByEightSheet)->Arg(1)->Arg(2)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument: decoding threads; 0 decodes one by one on the building thread,
+// -1 starts one per core of the machine.
+BENCHMARK(BM_EightByEightSheet)->Arg(0)->Arg(2)->Arg(-1)->UseManualTime()->Unit(benchmark::kMillisecond);
