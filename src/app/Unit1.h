@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/holiday_list.h"
+
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -30,6 +32,9 @@ class QTabWidget;
 class QToolButton;
 class TBitmapLayer;
 class TMovePanel;
+class TPSEdit;
+class TSolLun;
+struct LoadedPicture;
 
 // The text between a resource item's display name and its path: 49 blanks
 // and "~". At the combo boxes' width only the name shows.
@@ -103,6 +108,8 @@ public:
     void SpeedButton10Click();
     void SpeedButton11Click();
     void Panel22Click(QObject* sender);
+    LoadedPicture LoadTitleImage(QComboBox* titleList);
+    void ShowHolidayList();
 
     // Save, wallpaper, clipboard (Unit1_output.cpp)
     void GaugeBar1Change();
@@ -132,12 +139,12 @@ public:
     ImageControl* Image8 = nullptr;
     QCheckBox* CheckBox6 = nullptr;
     QLabel* Label2 = nullptr;
-    QLineEdit* PSEdit1 = nullptr;
+    TPSEdit* PSEdit1 = nullptr;
     QToolButton* SpeedButton7 = nullptr;
     QToolButton* SpeedButton18 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
     QLabel* Label7 = nullptr;
-    QLineEdit* PSEdit2 = nullptr;
+    TPSEdit* PSEdit2 = nullptr;
     ImageControl* Image7 = nullptr;
     QCheckBox* CheckBox5 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
@@ -174,7 +181,7 @@ public:
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QToolButton* SpeedButton9 = nullptr;
-    QListWidget* holi = nullptr;
+    QListWidget* holi = nullptr; // shows m_holidays
     ImageControl* Image325 = nullptr;
     ImageControl* Image326 = nullptr;
     ImageControl* Image321 = nullptr;
@@ -210,6 +217,8 @@ public:
     QFileDialog* sa = nullptr;
     QFileDialog* op = nullptr;
     QColorDialog* cd = nullptr;
+    TSolLun* con1 = nullptr; // the lunar converter of the holiday list
+    HolidayList m_holidays;
     QList<QImage> ImageList2; // drag picture of the layers panel
     QList<QImage> Bitmap32List1; // 16 x 16 icons: 0 blank, 1 eye, 5 chain link
     QMenu* PopupMenu1 = nullptr;
@@ -221,9 +230,6 @@ public:
     QAction* ile1 = nullptr;
     QAction* Setwallpaper1 = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CreateControls();
     QWidget* CreateLayersTab();
@@ -232,6 +238,7 @@ private:
     QWidget* CreateToolbar();
     void CreateView();
     void CreateComponents();
+    void LoadBuiltinPictures();
     void ConnectHandlers();
     bool LoadClipPicture(QString* error);
     void ShowError(const QString& message);

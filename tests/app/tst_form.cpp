@@ -3,7 +3,9 @@
 
 #include "form_fixture.h"
 
+#include "raster/builtin_pictures.h"
 #include "widgets/ImgView.h"
+#include "widgets/PSEdit.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
@@ -113,7 +115,10 @@ private slots:
             QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
         }
         QCOMPARE(w.PSEdit1->text(), QString("30"));
-        QCOMPARE(w.PSEdit1->geometry(), QRect(40, 4, 44, 21));
+        // The slider edit grows to its minimum height for the font.
+        QCOMPARE(w.PSEdit1->pos(), QPoint(40, 4));
+        QCOMPARE(w.PSEdit1->width(), 44);
+        QVERIFY(w.PSEdit1->height() >= std::max(21, w.PSEdit1->MinimumHeight()));
         QCOMPARE(w.PSEdit2->text(), QString("255"));
         QCOMPARE(ControlTag(w.SpeedButton7), 3);
         QCOMPARE(ControlTag(w.SpeedButton18), 2);
@@ -251,14 +256,9 @@ private slots:
         QFETCH(bool, withRgb);
         QFETCH(bool, withAlpha);
         QFETCH(bool, loaded);
-        QImage builtInColor;
-        QImage builtInMask;
-        {
-            QTemporaryDir empty;
-            FormFixture f(empty.path());
-            builtInColor = f.form->Image323->Bitmap();
-            builtInMask = f.form->Image324->Bitmap();
-        }
+        const QImage builtInColor = builtin::LoadBuiltinPicture(builtin::kClipColor);
+        const QImage builtInMask = builtin::LoadBuiltinPicture(builtin::kClipMask);
+        QVERIFY(!builtInColor.isNull() && !builtInMask.isNull());
         QTemporaryDir dir;
         if (withRgb) {
             QVERIFY(WriteTestJpeg(dir.filePath("rgb.jpg"), {30, 20}, Qt::red));
