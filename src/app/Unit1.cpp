@@ -166,6 +166,7 @@ TForm1::TForm1(QWidget* parent)
 
     CreateControls();
     ConnectHandlers();
+    HookLayerStack();
     FormCreate();
     ImgView->setFocus();
 }
@@ -747,7 +748,7 @@ void TForm1::FormCreate()
     UpdateMonthLabels();
     ShowHolidayList();
     PageControl1->setCurrentWidget(TabSheet2);
-    m_rowCounter = 0;
+    m_page.rowCounter = 0;
     SelectLayer(nullptr);
     if (ImgView->StageCount() > 0 && ImgView->Stage(0) == ::ImgView::StageKind::Background) {
         ImgView->SetStage(0, ::ImgView::StageKind::Custom);
@@ -767,7 +768,11 @@ void TForm1::FormCreate()
     ComboBox3->setCurrentIndex(0);
 }
 
-void TForm1::FormDestroy() { }
+void TForm1::FormDestroy()
+{
+    ClearPage();
+    ImgView->SetComposition(nullptr);
+}
 
 bool TForm1::LoadClipPicture(QString* error)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/holiday_list.h"
+#include "compose/page.h"
 
 #include <QImage>
 #include <QList>
@@ -30,7 +31,6 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
-class TBitmapLayer;
 class TMovePanel;
 class TPSEdit;
 class TSolLun;
@@ -65,13 +65,19 @@ public:
     void DiscoverResources();
 
     // Layer stack and layers panel (Unit1_layers.cpp)
-    void SelectLayer(TBitmapLayer* layer);
+    void ClearPage();
+    void SelectLayer(PositionedLayer* layer);
     void SpeedButton6Click();
-    void LayerMouseDown(TBitmapLayer* layer, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void LayerMouseDown(PositionedLayer* layer, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void RowMouseDown(TMovePanel* row, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void RowMouseMove(TMovePanel* row, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void RowMouseUp(TMovePanel* row, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void eyeImageMouseDown(ImageControl* icon, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Makes layerspanel show the page's rows: panels for new rows, none for
+    // rows that are gone, in tab order, with their colours and icons.
+    void UpdateLayerRows();
+    // The page state: canvas, layer stack, rows, selection, band.
+    Page& CurrentPage() { return m_page; }
 
     // View and layer controls, selection band (Unit1_view.cpp)
     void ImgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -243,5 +249,13 @@ private:
     bool LoadClipPicture(QString* error);
     void ShowError(const QString& message);
 
-    int m_rowCounter = 0;
+    // The view shows the page; every attached layer's press reaches LayerMouseDown.
+    void HookLayerStack();
+    TMovePanel* AddLayerRow(const PageRow& row);
+    TMovePanel* RowPanel(const PageRow* row) const;
+    PageRow* PanelRow(const TMovePanel* panel) const;
+
+    Page m_page;
+    QLabel* m_dragPicture = nullptr; // shows ImageList2 while a row is dragged
+    QPoint m_dragOffset; // the press point in the dragged row
 };

@@ -9,12 +9,14 @@
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -157,6 +159,10 @@ private slots:
         QVERIFY(w.Label1->isHidden());
         QVERIFY(w.holi->isHidden());
 
+        for (QWidget* list : {static_cast<QWidget*>(w.DriveComboBox1), static_cast<QWidget*>(w.DirectoryListBox2),
+                 static_cast<QWidget*>(w.FileListBox1)}) {
+            QCOMPARE(list->font().pixelSize(), 12);
+        }
         QCOMPARE(w.Calendar1->firstDayOfWeek(), Qt::Sunday);
         QCOMPARE(w.Calendar1->selectedDate(), QDate::currentDate());
         QCOMPARE(w.ImgView->Scale(), 0.3f);
@@ -199,6 +205,21 @@ private slots:
         QCOMPARE(f.form->FileListBox1->Mask(), QString("*.jpg"));
         QCOMPARE(Entries(f.form->FileListBox1), (QStringList {"p1.JPG", "p2.jpg"}));
         QCOMPARE(f.form->FileListBox1->currentRow(), -1);
+
+        // Selecting entries during discovery is not a click of the user.
+        QSignalSpy clicks(f.form->FileListBox1, &FileListBox::Click);
+        f.form->DiscoverResources();
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(f.form->ComboBox3->count(), frames.size() + 2);
+    }
+
+    void viewHasTheFocusAtStart()
+    {
+        QTemporaryDir dir;
+        FormFixture f(dir.path(), true);
+        QApplication::setActiveWindow(f.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), f.form->ImgView);
     }
 
     void awkwardNamesAreListedAndResolved()
