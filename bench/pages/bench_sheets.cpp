@@ -3,7 +3,7 @@
 // the sum of libjpeg-turbo's own 1/8-scale decodes of the same 64 files on one
 // thread, measured in the same iterations. Counters:
 //   decode_sum_ms  the 64 plain libjpeg decodes, one thread, from memory
-//   sheet_ms       the sheet: decodes from the files, canvas, layers
+//   sheet_ms       the sheet on a page: decodes from the files, canvas, layers, rows
 //   ratio          sheet_ms / decode_sum_ms
 //   peak_rss_MB    the process's peak resident set so far (run one benchmark
 //                  per process to read it for that benchmark alone)
@@ -23,8 +23,9 @@
 
 #include "bench_photos.h"
 
+#include "compose/page.h"
+#include "pages/border.h"
 #include "pages/sheet_builder.h"
-#include "raster/color32.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,31 +83,21 @@ double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Builds the sheet as the window does, less the widgets: the canvas filled,
-// every photo kept as a layer bitmap at its location.
+// Builds the sheet as the window does, less the widgets and the repaints:
+// the canvas prepared, every photo a layer with its row on the page.
 size_t BuildEightByEight(const QStringList& files, int threads)
 {
     SheetRequest request;
     request.shape = SheetShape::Grid(8);
     request.files = files;
     request.selected = 0;
-    request.resolveBorder = [](int width) { return std::min(width / 30, 100); };
+    request.resolveBorder = [](int width) { return ResolveBorderWidth(width, true, 0); };
     request.decodeThreads = threads;
-    SheetBuilder builder(std::move(request));
-    QImage canvas;
-    std::vector<std::pair<QImage, QRectF>> layers;
-    layers.reserve(kSheetPhotos);
-    while (!builder.Finished()) {
-        SheetEvent event = builder.Step();
-        if (auto* c = std::get_if<SheetCanvas>(&event)) {
-            canvas = QImage(c->size, kBitmapFormat);
-            canvas.fill(Qt::white);
-        } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
-            layers.emplace_back(std::move(photo->image), photo->location);
-        }
-    }
-    benchmark::DoNotOptimize(canvas.constBits());
-    return layers.size();
+    BorderFill fill;
+    fill.mode = FillMode::Colour;
+    Page page;
+    BuildSheetPage(page, std::move(request), fill);
+    return size_t(page.composition.Count());
 }
 
 void BM_EightByEightSheet(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "pages/frame_image.h"
 
 #include "raster/color32.h"
+#include "raster/intensity_alpha.h"
 #include "raster/jpeg_decoder.h"
 #include "raster/jpeg_error.h"
 
@@ -39,13 +40,29 @@ QImage SplitFrameBitmap(const QImage& picture)
     if (width == 0 || half == 0)
         return {};
     const QImage source = picture.format() == kBitmapFormat ? picture : picture.convertToFormat(kBitmapFormat);
-    QImage bitmap(width, half, kBitmapFormat);
-    for (int y = 0; y < half; ++y) {
-        const auto* colour = reinterpret_cast<const Color32*>(source.constScanLine(y));
-        const auto* mask = reinterpret_cast<const Color32*>(source.constScanLine(y + half));
-        auto* out = reinterpret_cast<Color32*>(bitmap.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            out[x] = (colour[x] & RGB_MASK) | Color32(Intensity(mask[x])) << 24;
-    }
+    QImage bitmap = source.copy(0, 0, width, half);
+    // The mask half read in place: a view of the source's rows h .. 2h - 1.
+    const QImage mask(source.constScanLine(half), width, half, source.bytesPerLine(), kBitmapFormat);
+    IntensityToAlpha(mask, bitmap);
     return bitmap;
+}
+
+std::unique_ptr<TBitmapLayer> SplitFrameImage(const QImage& picture)
+{
+    auto layer = std::make_unique<TBitmapLayer>();
+    layer->SetBitmap(SplitFrameBitmap(picture));
+    layer->SetDrawMode(DrawMode::Blend);
+    return layer;
+}
+
+TBitmapLayer* MakeFrameLayer(Page& page, std::unique_ptr<TBitmapLayer> frame, const FloatRect& target)
+{
+    frame->SetLocation(target);
+    frame->SetFilter(StretchFilter::Linear);
+    return AttachLayer(page, std::move(frame), true, false);
+}
+
+TBitmapLayer* MakeFrameLayer(Page& page, const QImage& frameImage, const FloatRect& target)
+{
+    return MakeFrameLayer(page, SplitFrameImage(frameImage), target);
 }

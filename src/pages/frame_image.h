@@ -10,10 +10,14 @@
 //
 // Title images of the calendar share the format.
 
+#include "compose/page.h"
+#include "raster/bitmap_layer.h"
 #include "raster/picture_loader.h"
 
 #include <QImage>
 #include <QString>
+
+#include <memory>
 
 // Items of a frame list: 0 "Blank", 1 to 3 the built-in frames, then the
 // *.frm files found at start-up.
@@ -40,3 +44,15 @@ LoadedPicture LoadFrameImage(const FrameChoice& choice);
 // intensity of the mask half as alpha. A picture under two rows high gives
 // an empty bitmap.
 QImage SplitFrameBitmap(const QImage& picture);
+
+// A new blended layer whose bitmap is SplitFrameBitmap(picture); location,
+// filter and registration are left to the caller. The calendar's titles use
+// it too.
+std::unique_ptr<TBitmapLayer> SplitFrameImage(const QImage& picture);
+
+// Lays a frame over `target` (the photo's rectangle): the split layer,
+// stretched there with the linear filter, attached movable and not linked
+// above everything on the page. The frame image is left unchanged.
+TBitmapLayer* MakeFrameLayer(Page& page, const QImage& frameImage, const FloatRect& target);
+// The same for a layer already split, e.g. on another thread.
+TBitmapLayer* MakeFrameLayer(Page& page, std::unique_ptr<TBitmapLayer> frame, const FloatRect& target);

@@ -1,5 +1,7 @@
 #include "pages/sheet_builder.h"
 
+#include "compose/page.h"
+#include "raster/bitmap_layer.h"
 #include "raster/jpeg_decoder.h"
 #include "raster/jpeg_error.h"
 
@@ -185,6 +187,33 @@ SheetResult BuildSheet(SheetRequest request)
         } else {
             result.end = std::get<SheetEnd>(event);
             return result;
+        }
+    }
+}
+
+std::unique_ptr<TBitmapLayer> MakeSheetLayer(SheetPhoto photo)
+{
+    auto layer = std::make_unique<TBitmapLayer>();
+    layer->SetFilter(StretchFilter::Linear);
+    const QRectF r = photo.location;
+    layer->SetLocation({float(r.left()), float(r.top()), float(r.right()), float(r.bottom())});
+    layer->SetBitmap(std::move(photo.image));
+    return layer;
+}
+
+SheetEnd BuildSheetPage(Page& page, SheetRequest request, const BorderFill& fill)
+{
+    SheetBuilder builder(std::move(request));
+    for (;;) {
+        SheetEvent event = builder.Step();
+        if (auto* canvas = std::get_if<SheetCanvas>(&event)) {
+            QImage bitmap;
+            PrepareCanvas(bitmap, canvas->size.width(), canvas->size.height(), fill);
+            page.composition.SetCanvas(std::move(bitmap));
+        } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
+            AttachLayer(page, MakeSheetLayer(std::move(*photo)), false, true);
+        } else {
+            return std::get<SheetEnd>(event);
         }
     }
 }

@@ -13,6 +13,8 @@
 
 #include "pages/sheet_geometry.h"
 
+#include "pages/border.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -26,6 +28,8 @@
 #include <vector>
 
 class JpegDecoder;
+class TBitmapLayer;
+struct Page;
 
 struct SheetRequest {
     SheetShape shape;
@@ -115,3 +119,13 @@ struct SheetResult {
     SheetEnd end;
 };
 SheetResult BuildSheet(SheetRequest request);
+
+// The layer of a sheet photo: its picture (all pixels opaque), the linear
+// stretch filter, its location. Sheets attach it not movable and linked.
+std::unique_ptr<TBitmapLayer> MakeSheetLayer(SheetPhoto photo);
+
+// Builds a whole sheet onto a page that the caller has cleared, as the
+// window does photo by photo: after the first photo the canvas is prepared
+// with `fill`, then every photo is attached (not movable, linked). A first
+// photo that fails leaves the page untouched. Returns the end of the sheet.
+SheetEnd BuildSheetPage(Page& page, SheetRequest request, const BorderFill& fill);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-void DrawStretched(QPainter& painter, const QRectF& target, const QImage& image, StretchFilter filter)
+void DrawStretched(QPainter& painter, const QRect& target, const QImage& image, StretchFilter filter)
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, filter == StretchFilter::Linear);
-    painter.drawImage(target, image, QRectF(image.rect()));
+    painter.drawImage(QRectF(target), image, QRectF(image.rect()));
 }
 
 void TBitmapLayer::SetBitmap(QImage bitmap)
@@ -16,12 +16,14 @@ void TBitmapLayer::SetBitmap(QImage bitmap)
     m_bitmap = bitmap.format() == kBitmapFormat || bitmap.isNull() ? std::move(bitmap)
                                                                    : bitmap.convertToFormat(kBitmapFormat);
     m_cacheValid = false;
+    m_clearValid = false;
     Changed();
 }
 
 QImage& TBitmapLayer::MutableBitmap()
 {
     m_cacheValid = false;
+    m_clearValid = false;
     Changed();
     return m_bitmap;
 }
@@ -32,6 +34,7 @@ void TBitmapLayer::SetDrawMode(DrawMode mode)
         return;
     m_drawMode = mode;
     m_cacheValid = false;
+    m_clearValid = false;
     Changed();
 }
 
@@ -60,6 +63,68 @@ void TBitmapLayer::SetCropped(bool cropped)
     Changed();
 }
 
+namespace {
+
+constexpr int kClearTile = 16;
+
+// The largest rectangle of tiles of which every pixel has alpha 0, in pixels
+// (clipped to the bitmap). Tiles are marked first; the rectangle is the
+// largest of all-clear tiles, found row by row from the column heights of
+// clear tiles (the histogram method).
+QRect LargestClearRect(const QImage& bitmap)
+{
+    const int columns = (bitmap.width() + kClearTile - 1) / kClearTile;
+    const int rows = (bitmap.height() + kClearTile - 1) / kClearTile;
+    if (columns == 0 || rows == 0)
+        return {};
+    std::vector<char> clear(size_t(columns) * size_t(rows), 1);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const auto* line = reinterpret_cast<const Color32*>(bitmap.constScanLine(y));
+        char* tiles = &clear[size_t(y / kClearTile) * size_t(columns)];
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                tiles[x / kClearTile] = 0;
+    }
+    std::vector<int> heights(size_t(columns) + 1, 0);
+    QRect best;
+    long long bestArea = 0;
+    std::vector<int> stack;
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < columns; ++c)
+            heights[size_t(c)] = clear[size_t(row) * size_t(columns) + size_t(c)] ? heights[size_t(c)] + 1 : 0;
+        stack.clear();
+        for (int c = 0; c <= columns; ++c) {
+            while (!stack.empty() && heights[size_t(stack.back())] >= heights[size_t(c)]) {
+                const int h = heights[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long long area = (long long)h * (c - left);
+                if (h > 0 && area > bestArea) {
+                    bestArea = area;
+                    best = QRect(left, row - h + 1, c - left, h);
+                }
+            }
+            stack.push_back(c);
+        }
+    }
+    if (bestArea == 0)
+        return {};
+    const QRect pixels(
+        best.x() * kClearTile, best.y() * kClearTile, best.width() * kClearTile, best.height() * kClearTile);
+    return pixels & bitmap.rect();
+}
+
+} // namespace
+
+const QRect& TBitmapLayer::ClearRect() const
+{
+    if (!m_clearValid) {
+        m_clearRect = m_drawMode == DrawMode::Blend ? LargestClearRect(m_bitmap) : QRect();
+        m_clearValid = true;
+    }
+    return m_clearRect;
+}
+
 const QImage& TBitmapLayer::DrawCache() const
 {
     if (!m_cacheValid) {
@@ -72,7 +137,7 @@ const QImage& TBitmapLayer::DrawCache() const
 
 void TBitmapLayer::Paint(QPainter& painter, const LayerPaintContext& context) const
 {
-    const QRectF target = TargetRect(context.mapping);
+    const QRect target = PixelRect(TargetRect(context.mapping));
     if (m_bitmap.isNull() || target.isEmpty())
         return;
     if (m_cropped)
@@ -85,17 +150,34 @@ QRegion TBitmapLayer::OpaqueRegion(const LayerPaintContext& context) const
 {
     if (!Visible() || m_drawMode != DrawMode::Opaque || m_bitmap.isNull())
         return {};
-    QRectF r = TargetRect(context.mapping);
+    QRect r = PixelRect(TargetRect(context.mapping));
     if (m_cropped)
         r &= context.canvasRect;
-    if (r.isEmpty())
+    return r.isEmpty() ? QRegion() : QRegion(r);
+}
+
+QRegion TBitmapLayer::TransparentRegion(const LayerPaintContext& context) const
+{
+    if (m_drawMode != DrawMode::Blend || m_bitmap.isNull())
         return {};
-    // Only whole pixels that lie inside the rectangle are sure to be covered.
-    const int left = static_cast<int>(std::ceil(r.left()));
-    const int top = static_cast<int>(std::ceil(r.top()));
-    const int right = static_cast<int>(std::floor(r.right()));
-    const int bottom = static_cast<int>(std::floor(r.bottom()));
-    if (right <= left || bottom <= top)
+    const QRect& clear = ClearRect();
+    // A resampled target pixel reads the source pixels around its centre:
+    // keep two source pixels and one target pixel away from the edges.
+    constexpr int kSourceMargin = 2;
+    if (clear.width() <= 2 * kSourceMargin || clear.height() <= 2 * kSourceMargin)
         return {};
-    return QRegion(left, top, right - left, bottom - top);
+    const QRect target = PixelRect(TargetRect(context.mapping));
+    const double sx = double(target.width()) / m_bitmap.width();
+    const double sy = double(target.height()) / m_bitmap.height();
+    const double left = target.left() + (clear.left() + kSourceMargin) * sx;
+    const double top = target.top() + (clear.top() + kSourceMargin) * sy;
+    const double right = target.left() + (clear.left() + clear.width() - kSourceMargin) * sx;
+    const double bottom = target.top() + (clear.top() + clear.height() - kSourceMargin) * sy;
+    const int l = static_cast<int>(std::ceil(left)) + 1;
+    const int t = static_cast<int>(std::ceil(top)) + 1;
+    const int r = static_cast<int>(std::floor(right)) - 1;
+    const int b = static_cast<int>(std::floor(bottom)) - 1;
+    if (r <= l || b <= t)
+        return {};
+    return QRegion(l, t, r - l, b - t);
 }

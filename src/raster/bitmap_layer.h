@@ -49,12 +49,18 @@ public:
 
     void Paint(QPainter& painter, const LayerPaintContext& context) const override;
     QRegion OpaqueRegion(const LayerPaintContext& context) const override;
+    // For a blended layer: the part of the target that shows the largest
+    // fully transparent rectangle of the bitmap (the middle of a frame).
+    QRegion TransparentRegion(const LayerPaintContext& context) const override;
 
 private:
     // The picture in the format QPainter draws fastest: RGB32 for opaque
     // layers (alpha dropped), premultiplied ARGB for blended ones. Built on
     // the first paint after a change.
     const QImage& DrawCache() const;
+    // The largest rectangle of the bitmap, in whole tiles, whose pixels all
+    // have alpha 0; empty when there is none. Computed with the draw cache.
+    const QRect& ClearRect() const;
 
     QImage m_bitmap;
     DrawMode m_drawMode = DrawMode::Opaque;
@@ -64,8 +70,10 @@ private:
 
     mutable QImage m_cache;
     mutable bool m_cacheValid = false;
+    mutable QRect m_clearRect;
+    mutable bool m_clearValid = false;
 };
 
-// Draws an image stretched into a rectangle of the target with the given
-// filter. Shared by the canvas and the bitmap layers.
-void DrawStretched(QPainter& painter, const QRectF& target, const QImage& image, StretchFilter filter);
+// Draws an image stretched onto a pixel rectangle of the target with the
+// given filter. Shared by the canvas and the bitmap layers.
+void DrawStretched(QPainter& painter, const QRect& target, const QImage& image, StretchFilter filter);

@@ -197,7 +197,7 @@ void RenderComposition(QPainter& painter, const Composition& composition, const 
         return;
     const QSize canvasSize = composition.CanvasSize();
     const LayerPaintContext context {
-        mapping, mapping.ToTarget(FloatRect {0, 0, float(canvasSize.width()), float(canvasSize.height())})};
+        mapping, PixelRect(mapping.ToTarget(FloatRect {0, 0, float(canvasSize.width()), float(canvasSize.height())}))};
 
     // From the top down: each visible layer may draw where no opaque layer
     // above it covers the area.
@@ -228,7 +228,9 @@ void RenderComposition(QPainter& painter, const Composition& composition, const 
         const QRect bounds = layer->PaintBounds(context);
         if (!region.intersects(bounds))
             continue;
-        PaintInRegion(painter, region & bounds, [&] { layer->Paint(painter, context); });
+        const QRegion paint = (region & bounds) - layer->TransparentRegion(context);
+        if (!paint.isEmpty())
+            PaintInRegion(painter, paint, [&] { layer->Paint(painter, context); });
     }
     painter.restore();
 }

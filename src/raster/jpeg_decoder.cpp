@@ -43,6 +43,7 @@ struct DecodeJob {
     QImage* image; // owned by the caller; allocated once the size is known
     JpegSize size_;
     bool truncated;
+    bool tooLarge; // refused for its size, before any allocation
     char refusal[256]; // the decoder's own reason for refusing, if any
 };
 
@@ -93,9 +94,7 @@ bool RunDecode(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, DecodeJob
         return true;
     }
     if (std::int64_t(cinfo->image_width) * cinfo->image_height > kMaxJpegPixels) {
-        std::snprintf(job->refusal, sizeof job->refusal,
-            "The picture is %u x %u pixels, larger than the %lld megapixels this program opens.", cinfo->image_width,
-            cinfo->image_height, static_cast<long long>(kMaxJpegPixels / 1'000'000));
+        job->tooLarge = true;
         jpeg_destroy_decompress(cinfo);
         return false;
     }
@@ -189,6 +188,8 @@ DecodeOutcome Decode(QByteArrayView data, unsigned int scaleDenom, bool headerOn
     job.image = image;
     if (!RunDecode(&cinfo, &err, &job)) {
         *image = QImage();
+        if (job.tooLarge)
+            JpegDecoder::CheckSize(job.size_);
         throw JpegError(job.refusal[0] != '\0' ? job.refusal : err.base.message);
     }
     return {true, job.truncated, job.size_};
@@ -224,6 +225,18 @@ QImage JpegDecoder::DecodeFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw JpegError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
     return DecodeData(bytes);
+}
+
+void JpegDecoder::CheckSize(JpegSize size)
+{
+    if (std::int64_t(size.width) * size.height > kMaxJpegPixels) {
+        throw JpegError(
+            QStringLiteral("The picture is %1 x %2 pixels, larger than the %3 megapixels this program opens.")
+                .arg(size.width)
+                .arg(size.height)
+                .arg(kMaxJpegPixels / 1'000'000)
+                .toStdString());
+    }
 }
 
 JpegSize JpegDecoder::ReadSize(QByteArrayView data)

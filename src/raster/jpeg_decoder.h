@@ -48,6 +48,11 @@ public:
     // picture did (the file runs out, or its end marker comes too early).
     bool LastDecodeWasTruncated() const { return m_truncated; }
 
+    // Throws the decoder's refusal of a picture of this size, if any: above
+    // kMaxJpegPixels. Lets a caller refuse before it allocates anything else
+    // for the picture.
+    static void CheckSize(JpegSize size);
+
     // Reads only the frame header, whatever the size it claims. Throws
     // JpegError when there is no readable header.
     static JpegSize ReadSize(QByteArrayView data);

@@ -2,6 +2,8 @@
 
 #include "raster/composition.h"
 
+#include <cmath>
+
 ViewMapping ViewMapping::Fit(QSizeF canvasSize, const QRectF& destRect)
 {
     const double sx = canvasSize.width() > 0 ? destRect.width() / canvasSize.width() : 1.0;
@@ -23,6 +25,15 @@ QRectF ViewMapping::ToTarget(const FloatRect& canvasRect) const
 QPointF ViewMapping::ToCanvas(QPointF targetPoint) const
 {
     return {(targetPoint.x() - offsetX) / scaleX, (targetPoint.y() - offsetY) / scaleY};
+}
+
+QRect PixelRect(const QRectF& rect)
+{
+    const int left = static_cast<int>(std::nearbyint(rect.left()));
+    const int top = static_cast<int>(std::nearbyint(rect.top()));
+    const int right = static_cast<int>(std::nearbyint(rect.right()));
+    const int bottom = static_cast<int>(std::nearbyint(rect.bottom()));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 PositionedLayer::~PositionedLayer() = default;
@@ -67,10 +78,15 @@ bool PositionedLayer::HitTest(QPointF viewPoint, const ViewMapping& mapping) con
 
 QRect PositionedLayer::PaintBounds(const LayerPaintContext& context) const
 {
-    return TargetRect(context.mapping).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return PixelRect(TargetRect(context.mapping)).adjusted(-1, -1, 1, 1);
 }
 
 QRegion PositionedLayer::OpaqueRegion(const LayerPaintContext&) const
+{
+    return {};
+}
+
+QRegion PositionedLayer::TransparentRegion(const LayerPaintContext&) const
 {
     return {};
 }

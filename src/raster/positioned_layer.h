@@ -42,6 +42,11 @@ struct ViewMapping {
     QPointF ToCanvas(QPointF targetPoint) const;
 };
 
+// The whole target pixels a rectangle is drawn onto: each edge rounded to the
+// nearest integer, ties to even. Layers and the canvas are painted onto these
+// pixel rectangles, so their edges do not depend on how a repaint is clipped.
+QRect PixelRect(const QRectF& rect);
+
 // A mouse event as a layer sees it: the point in view (target) pixels and the
 // mapping in effect, so a layer can convert to canvas pixels itself.
 struct LayerMouseEvent {
@@ -56,11 +61,11 @@ struct LayerMouseEvent {
 class PositionedLayer;
 using LayerMouseHandler = std::function<void(PositionedLayer& layer, const LayerMouseEvent& event)>;
 
-// What a layer needs to paint itself: the mapping and the rectangle of the
-// whole canvas in target pixels (cropped layers stay inside it).
+// What a layer needs to paint itself: the mapping and the pixel rectangle of
+// the whole canvas in the target (cropped layers stay inside it).
 struct LayerPaintContext {
     ViewMapping mapping;
-    QRectF canvasRect;
+    QRect canvasRect;
 };
 
 // A member of a Composition's layer stack with a location. The page layers
@@ -114,6 +119,10 @@ public:
     // The pixels of the target this layer paints fully opaque when drawn;
     // layers below are not drawn there. The default is none.
     virtual QRegion OpaqueRegion(const LayerPaintContext& context) const;
+
+    // Target pixels inside the paint bounds where painting the layer changes
+    // nothing (fully transparent parts); they are not painted. Default: none.
+    virtual QRegion TransparentRegion(const LayerPaintContext& context) const;
 
     // Mouse notifications from the view. The defaults raise the handlers below.
     virtual void MouseDown(const LayerMouseEvent& event);

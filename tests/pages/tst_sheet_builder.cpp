@@ -1,5 +1,7 @@
 #include "pages/sheet_builder.h"
 
+#include "compose/page.h"
+
 #include "sheet_fixtures.h"
 
 #include <QTest>
@@ -197,6 +199,60 @@ private slots:
             QCOMPARE(many.end.selection, one.end.selection);
             QCOMPARE(many.end.failure->fileIndex, 23);
         }
+    }
+
+    // On a page: the canvas in the fill, one layer and row per photo, tag 0,
+    // linked, drag-locked, linear, the last photo selected; a first photo
+    // that fails leaves the previous page's canvas alone.
+    void page()
+    {
+        QTemporaryDir dir;
+        QList<QSize> sizes = Repeat({160, 120}, 5);
+        sizes[0] = QSize();
+        const QStringList files = WriteFixtureFolder(dir, sizes);
+        Page page;
+        const QImage previous(7, 5, QImage::Format_ARGB32);
+        page.composition.SetCanvas(previous);
+        BorderFill fill;
+        fill.mode = FillMode::Colour;
+        fill.colour = 0xFF102030;
+
+        SheetRequest request;
+        request.shape = SheetShape::Grid(2);
+        request.files = files;
+        request.selected = 0;
+        request.resolveBorder = AutoBorder;
+        const SheetEnd failed = BuildSheetPage(page, request, fill);
+        QVERIFY(failed.failure);
+        QCOMPARE(page.composition.Count(), 0);
+        QCOMPARE(page.composition.CanvasSize(), previous.size());
+
+        request.selected = 1;
+        const SheetEnd end = BuildSheetPage(page, request, fill);
+        QVERIFY(!end.failure);
+        QCOMPARE(end.selection, 4);
+        // 160 x 120 at 1/2 is 80 x 60, border 2: canvas 166 x 126.
+        QCOMPARE(page.composition.CanvasSize(), QSize(166, 126));
+        QCOMPARE(page.composition.Canvas().pixel(1, 1), 0xFF102030u);
+        QCOMPARE(page.composition.Canvas().pixel(164, 124), 0xFF102030u);
+        QCOMPARE(page.composition.Count(), 4);
+        QCOMPARE(int(page.rows.size()), 4);
+        for (int i = 0; i < 4; ++i) {
+            auto* layer = dynamic_cast<TBitmapLayer*>(page.composition.At(i));
+            QVERIFY(layer);
+            QCOMPARE(layer->Tag(), 0);
+            QVERIFY(layer->Scaled());
+            QCOMPARE(layer->Filter(), StretchFilter::Linear);
+            QCOMPARE(layer->Bitmap().size(), QSize(80, 60));
+            QCOMPARE(layer->Location().left, float(2 + (i % 2) * 82));
+            QCOMPARE(layer->Location().top, float(2 + (i / 2) * 62));
+            QCOMPARE(layer->Location().right, layer->Location().left + 80);
+            QVERIFY(page.rows[i]->linked);
+            QVERIFY(page.rows[i]->draglock);
+            QCOMPARE(page.rows[i]->number, i + 1);
+        }
+        QCOMPARE(page.selectedLayer, page.composition.At(3));
+        QCOMPARE(page.selectedRow, page.rows[3].get());
     }
 
     // The end repeats; a builder dropped half way joins its workers cleanly.

@@ -21,6 +21,16 @@ QImage NoiseImage(int width, int height, quint32 seed, bool withAlpha)
     return image;
 }
 
+// Noise with a ring of the given width; inside it every pixel is transparent.
+QImage FrameImage(int width, int height, int ring, quint32 seed)
+{
+    QImage image = NoiseImage(width, height, seed, true);
+    for (int y = ring; y < height - ring; ++y)
+        for (int x = ring; x < width - ring; ++x)
+            image.setPixel(x, y, 0x00FFFFFFu);
+    return image;
+}
+
 TBitmapLayer* AddLayer(Composition& composition, QImage bitmap, FloatRect location, DrawMode mode,
     StretchFilter filter = StretchFilter::Nearest)
 {
@@ -34,7 +44,8 @@ TBitmapLayer* AddLayer(Composition& composition, QImage bitmap, FloatRect locati
 }
 
 // The page drawn the plain way: everything painted bottom to top, with no
-// culling of hidden parts, straight from the layers' settings.
+// culling of hidden parts, straight from the layers' settings, each onto
+// its location rounded to whole pixels.
 QImage ReferenceRender(const Composition& composition, const ViewMapping& mapping, QSize size, const QRect& area)
 {
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
@@ -42,9 +53,9 @@ QImage ReferenceRender(const Composition& composition, const ViewMapping& mappin
     QPainter p(&out);
     p.setClipRect(area);
     const QSize cs = composition.CanvasSize();
-    const QRectF canvasRect = mapping.ToTarget(FloatRect {0, 0, float(cs.width()), float(cs.height())});
+    const QRect canvasRect = PixelRect(mapping.ToTarget(FloatRect {0, 0, float(cs.width()), float(cs.height())}));
     p.setRenderHint(QPainter::SmoothPixmapTransform, composition.CanvasFilter() == StretchFilter::Linear);
-    p.drawImage(canvasRect, composition.Canvas().convertToFormat(QImage::Format_RGB32));
+    p.drawImage(QRectF(canvasRect), composition.Canvas().convertToFormat(QImage::Format_RGB32));
     for (int i = 0; i < composition.Count(); ++i) {
         const auto* layer = dynamic_cast<const TBitmapLayer*>(composition.At(i));
         if (!layer->Visible())
@@ -55,7 +66,7 @@ QImage ReferenceRender(const Composition& composition, const ViewMapping& mappin
         const bool blend = layer->Mode() == DrawMode::Blend;
         p.setOpacity(blend ? layer->MasterAlpha() / 255.0 : 1.0);
         p.setRenderHint(QPainter::SmoothPixmapTransform, layer->Filter() == StretchFilter::Linear);
-        p.drawImage(layer->TargetRect(mapping),
+        p.drawImage(QRectF(PixelRect(layer->TargetRect(mapping))),
             layer->Bitmap().convertToFormat(blend ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32));
         p.restore();
     }
@@ -119,6 +130,12 @@ private slots:
         AddLayer(c, NoiseImage(8, 8, 6, false), {60, 10, 100, 50}, DrawMode::Opaque)->SetVisible(false);
         AddLayer(c, NoiseImage(20, 20, 7, false), {0, 0, 40, 30}, DrawMode::Opaque, StretchFilter::Linear);
         AddLayer(c, NoiseImage(10, 10, 8, false), {-5, -5, 45, 35}, DrawMode::Opaque);
+        // Frames: their transparent middles are not painted at all.
+        TBitmapLayer* frame
+            = AddLayer(c, FrameImage(80, 64, 8, 9), {4.5f, 3, 137, 97.5f}, DrawMode::Blend, StretchFilter::Linear);
+        AddLayer(c, FrameImage(96, 80, 6, 10), {60, 40, 100, 72}, DrawMode::Blend);
+        const LayerPaintContext context {ViewMapping::Zoom(scale, offset), {}};
+        QVERIFY(!frame->TransparentRegion(context).isEmpty());
 
         const ViewMapping mapping = ViewMapping::Zoom(scale, offset);
         const QSize size(160, 120);

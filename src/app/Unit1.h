@@ -1,0 +1,248 @@
+#pragma once
+
+#include "calendar/holiday_list.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+class DirectoryListBox;
+class DriveComboBox;
+class FileListBox;
+class ImageControl;
+class ImgView;
+class Panel;
+class QAction;
+class QCalendarWidget;
+class QCheckBox;
+class QColorDialog;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QRadioButton;
+class QScrollArea;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class TBitmapLayer;
+class TMovePanel;
+class TSolLun;
+struct LoadedPicture;
+
+// The text between a resource item's display name and its path: 49 blanks
+// and "~". At the combo boxes' width only the name shows.
+inline const QString kResourceSeparator = QString(49, QLatin1Char(' ')) + QLatin1Char('~');
+
+// The tag of a control (its "tag" property; 0 when unset).
+int ControlTag(const QObject* control);
+
+// The program's main window. It owns every control, the composition view
+// and the page state. The controls are public members named as the designer
+// named them (also their objectName); the event handlers are members named
+// after control and event, defined in the Unit1*.cpp file of their
+// subsystem.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The path part of a resource item: the text after the first resource
+    // separator (empty when there is none).
+    static QString ResourceItemPath(const QString& item);
+
+    // Start-up, shell (Unit1.cpp)
+    void FormCreate();
+    void FormDestroy();
+    void ImgViewPaintStage(QImage& buffer, int stage);
+    void DiscoverResources();
+
+    // Layer stack and layers panel (Unit1_layers.cpp)
+    void SelectLayer(TBitmapLayer* layer);
+    void SpeedButton6Click();
+    void LayerMouseDown(TBitmapLayer* layer, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void RowMouseDown(TMovePanel* row, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void RowMouseMove(TMovePanel* row, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    void RowMouseUp(TMovePanel* row, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void eyeImageMouseDown(ImageControl* icon, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // View and layer controls, selection band (Unit1_view.cpp)
+    void ImgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImgViewMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImgViewMouseWheel(int wheelDelta, Qt::KeyboardModifiers shift, QPoint mousePos);
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox5Click();
+    void CheckBox6Click();
+    void PSEdit1Change();
+    void PSEdit1Click();
+    void PSEdit1DblClick();
+    void PSEdit2Change();
+    void SpeedButton5Click(QObject* sender);
+    void BandResizing(
+        const QRectF& oldLocation, QRectF& newLocation, int dragState, Qt::KeyboardModifiers shift, float dy, float dx);
+
+    // Border and background, single-photo page, frames (Unit1_pages.cpp)
+    void CheckBox4Click();
+    void Panel9Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void Image327Click();
+    void FileListBox1Click();
+
+    // Multi-photo sheets (Unit1_sheets.cpp)
+    void SpeedButton8Click();
+    void SpeedButton1Click(QObject* sender);
+
+    // Calendar page and month selector (Unit1_calendar.cpp)
+    void UpdateMonthLabels();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void Panel22Click(QObject* sender);
+    LoadedPicture LoadTitleImage(QComboBox* titleList);
+    void ShowHolidayList();
+
+    // Save, wallpaper, clipboard (Unit1_output.cpp)
+    void GaugeBar1Change();
+    void SpeedButton3Click();
+    void PopupMenu1Popup();
+    void Right1Click();
+    void Auto1Click();
+    void iled1Click();
+    void Strectched1Click();
+    void ile1Click();
+    void Setwallpaper1Click();
+
+    // Right strip
+    QWidget* Panel1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+
+    // "Layers" tab
+    ImageControl* Image1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    ImageControl* Image2 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    ImageControl* Image3 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    ImageControl* Image8 = nullptr;
+    QCheckBox* CheckBox6 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* PSEdit1 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton18 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLineEdit* PSEdit2 = nullptr;
+    ImageControl* Image7 = nullptr;
+    QCheckBox* CheckBox5 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    ImageControl* layerspanel = nullptr;
+
+    // "Run" tab
+    Panel* Panel13 = nullptr;
+    QToolButton* SpeedButton8 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    DriveComboBox* DriveComboBox1 = nullptr;
+    DirectoryListBox* DirectoryListBox2 = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QCheckBox* CheckBox7 = nullptr;
+    Panel* Panel5 = nullptr;
+    QCheckBox* CheckBox8 = nullptr;
+    Panel* Panel50 = nullptr;
+    FileListBox* FileListBox1 = nullptr;
+
+    // "Calendar" tab
+    Panel* Panel19 = nullptr;
+    QCalendarWidget* Calendar1 = nullptr;
+    QToolButton* SpeedButton12 = nullptr;
+    QLabel* Label3 = nullptr;
+    QToolButton* SpeedButton13 = nullptr;
+    Panel* Panel22 = nullptr;
+    Panel* Panel24 = nullptr;
+    Panel* Panel25 = nullptr;
+    Panel* Panel27 = nullptr;
+    Panel* Panel28 = nullptr;
+    Panel* Panel29 = nullptr;
+    Panel* Panel34 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QToolButton* SpeedButton9 = nullptr;
+    QListWidget* holi = nullptr; // shows m_holidays
+    ImageControl* Image325 = nullptr;
+    ImageControl* Image326 = nullptr;
+    ImageControl* Image321 = nullptr;
+    ImageControl* Image4 = nullptr;
+    ImageControl* Image5 = nullptr;
+    ImageControl* Image6 = nullptr;
+
+    // Left area: toolbar and view
+    QWidget* Panel39 = nullptr;
+    QWidget* Panel40 = nullptr;
+    Panel* Panel41 = nullptr;
+    QCheckBox* CheckBox4 = nullptr;
+    QLineEdit* xw = nullptr;
+    QSpinBox* ud1 = nullptr;
+    QLabel* Label6 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    Panel* Panel10 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    Panel* Panel14 = nullptr;
+    ImageControl* Image327 = nullptr;
+    Panel* Panel17 = nullptr;
+    QSlider* GaugeBar1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    ::ImgView* ImgView = nullptr;
+    QLabel* Label1 = nullptr;
+    ImageControl* Image322 = nullptr;
+    ImageControl* Image323 = nullptr;
+    ImageControl* Image324 = nullptr;
+
+    // Components without a window
+    QFileDialog* sa = nullptr;
+    QFileDialog* op = nullptr;
+    QColorDialog* cd = nullptr;
+    TSolLun* con1 = nullptr; // the lunar converter of the holiday list
+    HolidayList m_holidays;
+    QList<QImage> ImageList2; // drag picture of the layers panel
+    QList<QImage> Bitmap32List1; // 16 x 16 icons: 0 blank, 1 eye, 5 chain link
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* oclipboard1 = nullptr; // the "Set Wallpaper" submenu
+    QAction* Right1 = nullptr;
+    QAction* Auto1 = nullptr;
+    QAction* iled1 = nullptr;
+    QAction* Strectched1 = nullptr;
+    QAction* ile1 = nullptr;
+    QAction* Setwallpaper1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    QWidget* CreateLayersTab();
+    QWidget* CreateRunTab();
+    QWidget* CreateCalendarTab();
+    QWidget* CreateToolbar();
+    void CreateView();
+    void CreateComponents();
+    void ConnectHandlers();
+    bool LoadClipPicture(QString* error);
+    void ShowError(const QString& message);
+
+    int m_rowCounter = 0;
+};

@@ -1,0 +1,261 @@
+#include "pages/photo_page.h"
+
+#include "exif/ExifReader.h"
+#include "raster/jpeg_decoder.h"
+#include "raster/jpeg_error.h"
+#include "raster/picture_loader.h"
+#include "raster/text_image.h"
+
+#include <QFile>
+
+#include <future>
+#include <span>
+
+namespace {
+
+// The compressed photo, mapped from its file where possible.
+class PhotoBytes {
+public:
+    explicit PhotoBytes(const QString& path)
+        : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("Cannot open %1: %2").arg(path, m_file.errorString());
+            return;
+        }
+        const qint64 size = m_file.size();
+        if (uchar* mapped = size > 0 ? m_file.map(0, size) : nullptr) {
+            m_view = QByteArrayView(mapped, size);
+            return;
+        }
+        m_copy = m_file.readAll();
+        m_view = m_copy;
+    }
+
+    const QString& Error() const { return m_error; }
+    QByteArrayView View() const { return m_view; }
+    std::span<const std::uint8_t> Span() const
+    {
+        return {reinterpret_cast<const std::uint8_t*>(m_view.data()), static_cast<size_t>(m_view.size())};
+    }
+
+private:
+    QFile m_file;
+    QByteArray m_copy;
+    QByteArrayView m_view;
+    QString m_error;
+};
+
+struct DecodedPhoto {
+    QImage image;
+    QString error;
+    bool truncated = false;
+};
+
+DecodedPhoto DecodePhoto(QByteArrayView bytes)
+{
+    DecodedPhoto photo;
+    try {
+        JpegDecoder decoder;
+        photo.image = decoder.DecodeData(bytes);
+        photo.truncated = decoder.LastDecodeWasTruncated();
+    } catch (const JpegError& e) {
+        photo.error = QString::fromStdString(e.what());
+    }
+    return photo;
+}
+
+struct SplitFrame {
+    std::unique_ptr<TBitmapLayer> layer; // none for Blank
+    QString error;
+};
+
+SplitFrame LoadAndSplitFrame(const FrameChoice& choice)
+{
+    SplitFrame frame;
+    if (choice.IsBlank())
+        return frame;
+    const LoadedPicture picture = LoadFrameImage(choice);
+    if (!picture.Ok()) {
+        frame.error = picture.error;
+        return frame;
+    }
+    frame.layer = SplitFrameImage(picture.image);
+    return frame;
+}
+
+QImage MakeCanvas(QSize size, const BorderFill& fill)
+{
+    QImage canvas;
+    PrepareCanvas(canvas, size.width(), size.height(), fill);
+    return canvas;
+}
+
+struct StampTexts {
+    QString date;
+    QString maker;
+};
+
+StampTexts ReadStampTexts(const PhotoPageRequest& request, const PhotoBytes* bytes)
+{
+    PhotoInfo info;
+    if (bytes != nullptr)
+        ReadPhotoInfo(bytes->Span(), PhotoFileKind::Jpeg, info);
+    else
+        ReadPhotoInfo(std::filesystem::path(request.path.toStdU16String()), info);
+    // The texts are the file's bytes as stored; EXIF ASCII is read as Latin-1.
+    auto text = [](const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); };
+    StampTexts texts;
+    texts.date = TrimStampText(text(info.DateTimeText));
+    texts.maker
+        = TrimStampText(TrimStampText(text(info.MakerText)) + QLatin1Char(' ') + TrimStampText(text(info.ModelText)));
+    return texts;
+}
+
+TBitmapLayer* AttachStamp(Page& page, QImage textImage, Color32 colour, StampSide side, int border)
+{
+    const QSize canvas = page.composition.CanvasSize();
+    const float sw = float(textImage.width());
+    const float sh = float(textImage.height());
+    const float bottom = float(canvas.height());
+    auto layer = std::make_unique<TBitmapLayer>();
+    layer->SetBitmap(std::move(textImage));
+    layer->SetDrawMode(DrawMode::Blend);
+    layer->SetMasterAlpha(qAlpha(colour));
+    if (side == StampSide::Right) {
+        const float right = float(canvas.width() - border);
+        layer->SetLocation({right - sw, bottom - sh, right, bottom});
+    } else {
+        layer->SetLocation({float(border), bottom - sh, float(border) + sw, bottom});
+    }
+    layer->SetFilter(StretchFilter::Linear);
+    return AttachLayer(page, std::move(layer), true, false);
+}
+
+} // namespace
+
+QString PhotoLoadFailureMessage(const QString& path)
+{
+    return QStringLiteral("Not JPG Format !\r\r") + path;
+}
+
+QString TrimStampText(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return text.mid(first, last - first);
+}
+
+int StampPointSize(int photoWidth)
+{
+    return static_cast<int>(photoWidth / kStampSizeDivisor);
+}
+
+TBitmapLayer* AddTextStamp(
+    Page& page, const QString& text, Color32 colour, StampSide side, int photoWidth, int border, qreal dotsPerInch)
+{
+    return AttachStamp(
+        page, MakeTextImage(text, StampPointSize(photoWidth), colour, dotsPerInch), colour, side, border);
+}
+
+PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
+{
+    PhotoPageResult result;
+    const QSize oldCanvas = page.composition.CanvasSize();
+    ClearPage(page);
+    // The old canvas goes before the new one is made: only its size is kept.
+    page.composition.SetCanvas(QImage());
+
+    auto photoFailed = [&](const QString& error) {
+        QImage black;
+        if (!oldCanvas.isEmpty()) {
+            black = QImage(oldCanvas, kBitmapFormat);
+            black.fill(0xFF000000u);
+        }
+        page.composition.SetCanvas(std::move(black));
+        result.status = PhotoPageStatus::PhotoFailed;
+        result.error = error;
+        return result;
+    };
+
+    // JPEG files go the fast road: the header gives the page's size, so the
+    // canvas, the frame and the stamps are made while the photo decodes.
+    // Other formats load first and the rest follows.
+    std::optional<PhotoBytes> bytes;
+    DecodedPhoto photo;
+    std::future<DecodedPhoto> photoTask;
+    QSize photoSize;
+    if (IsJpegPath(request.path)) {
+        bytes.emplace(request.path);
+        if (!bytes->Error().isEmpty())
+            return photoFailed(bytes->Error());
+        try {
+            const JpegSize size = JpegDecoder::ReadSize(bytes->View());
+            JpegDecoder::CheckSize(size);
+            photoSize = QSize(size.width, size.height);
+        } catch (const JpegError& e) {
+            return photoFailed(QString::fromStdString(e.what()));
+        }
+        photoTask = std::async(std::launch::async, DecodePhoto, bytes->View());
+    } else {
+        const LoadedPicture picture = LoadPicture(request.path);
+        if (!picture.Ok())
+            return photoFailed(picture.error);
+        photo.image = picture.image;
+        photoSize = photo.image.size();
+    }
+
+    const int width = photoSize.width();
+    const int height = photoSize.height();
+    const int border = ResolveBorderWidth(width, request.autoBorder, request.borderSpin);
+    result.border = border;
+    const QSize canvasSize(width + 2 * border, height + 2 * border);
+    auto canvasTask = std::async(std::launch::async, MakeCanvas, canvasSize, std::cref(request.fill));
+    auto frameTask = std::async(std::launch::async, LoadAndSplitFrame, std::cref(request.frame));
+
+    const StampTexts texts = ReadStampTexts(request, bytes ? &*bytes : nullptr);
+    const int points = StampPointSize(width);
+    QImage dateImage;
+    QImage makerImage;
+    if (request.dateStamp && !texts.date.isEmpty()) {
+        result.dateText = texts.date;
+        dateImage = MakeTextImage(texts.date, points, request.dateColour, request.dotsPerInch);
+    }
+    if (request.makerStamp && !texts.maker.isEmpty()) {
+        result.makerText = texts.maker;
+        makerImage = MakeTextImage(texts.maker, points, request.makerColour, request.dotsPerInch);
+    }
+
+    if (photoTask.valid())
+        photo = photoTask.get();
+    QImage canvas = canvasTask.get();
+    SplitFrame frame = frameTask.get();
+    if (photo.image.isNull())
+        return photoFailed(photo.error);
+    result.photoTruncated = photo.truncated;
+
+    page.composition.SetCanvas(std::move(canvas));
+    const FloatRect photoRect {float(border), float(border), float(border + width), float(border + height)};
+    auto photoLayer = std::make_unique<TBitmapLayer>();
+    photoLayer->SetFilter(StretchFilter::Linear);
+    photoLayer->SetBitmap(std::move(photo.image));
+    photoLayer->SetLocation(photoRect);
+    AttachLayer(page, std::move(photoLayer), true, false);
+
+    if (!frame.error.isEmpty()) {
+        result.status = PhotoPageStatus::FrameFailed;
+        result.error = frame.error;
+        return result;
+    }
+    if (frame.layer)
+        MakeFrameLayer(page, std::move(frame.layer), photoRect);
+    if (!dateImage.isNull())
+        AttachStamp(page, std::move(dateImage), request.dateColour, StampSide::Right, border);
+    if (!makerImage.isNull())
+        AttachStamp(page, std::move(makerImage), request.makerColour, StampSide::Left, border);
+    return result;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The single-photo page: the photo at full size in the middle of a canvas
+// larger by the border on every side, the border fill, optionally a frame
+// over the photo and up to two EXIF text stamps in the bottom border. Each
+// element is a layer of its own, bottom to top: photo, frame, date-and-time
+// stamp, maker-and-model stamp.
+
+#include "compose/page.h"
+#include "pages/border.h"
+#include "pages/frame_image.h"
+#include "raster/color32.h"
+
+#include <QImage>
+#include <QString>
+
+// The stamp size in points is a fiftieth of the photo's width.
+inline constexpr double kStampSizeDivisor = 50.0;
+
+inline constexpr Color32 kDefaultDateStampColour = 0xFFB0000D; // red 176, green 0, blue 13
+inline constexpr Color32 kDefaultMakerStampColour = 0xFF004040; // red 0, green 64, blue 64
+
+// Everything the build reads, as the window's controls hold it.
+struct PhotoPageRequest {
+    QString path; // the photo's full path
+    bool autoBorder = true; // "Auto": the border follows the photo's width
+    int borderSpin = 0; // the spin's position, used when autoBorder is off
+    BorderFill fill;
+    FrameChoice frame; // Blank by default
+    bool dateStamp = true;
+    Color32 dateColour = kDefaultDateStampColour;
+    bool makerStamp = false;
+    Color32 makerColour = kDefaultMakerStampColour;
+    qreal dotsPerInch = 96.0; // the screen's, for the stamp font
+};
+
+enum class PhotoPageStatus {
+    Built, // every layer made
+    PhotoFailed, // the photo did not load: black canvas of the old size, no layers
+    FrameFailed, // the frame did not load: the photo layer and its row only
+};
+
+struct PhotoPageResult {
+    PhotoPageStatus status = PhotoPageStatus::Built;
+    QString error; // the loader's message when not Built
+    int border = 0; // the width used; the window writes it back into its spin
+    bool photoTruncated = false; // the JPEG ended early; the page shows what was there
+    QString dateText; // the stamp texts as read and trimmed (empty: none)
+    QString makerText;
+};
+
+// "Not JPG Format !", two carriage returns and the full path: the message of
+// a photo that does not load.
+QString PhotoLoadFailureMessage(const QString& path);
+
+// Texts taken from EXIF lose leading and trailing blanks and control
+// characters (everything up to U+0020).
+QString TrimStampText(const QString& text);
+
+enum class StampSide { Left, Right };
+
+// The stamp font size: trunc(photoWidth / 50) points.
+int StampPointSize(int photoWidth);
+
+// Makes a stamp layer from the text image of `text` in `colour` and attaches
+// it (movable, not linked). Its bottom edge lies on the canvas's bottom edge;
+// Right puts its right edge on the photo's right edge (canvas width - border),
+// Left its left edge on the photo's left edge (border).
+TBitmapLayer* AddTextStamp(
+    Page& page, const QString& text, Color32 colour, StampSide side, int photoWidth, int border, qreal dotsPerInch);
+
+// Clears the page and builds a new one from the request. An unreadable photo
+// fills the old canvas (if any) with opaque black and leaves no layers; an
+// unreadable frame ends the build after the photo layer. The caller then
+// selects page.selectedLayer when the page was built.
+//
+// The photo's decode, the frame's decode and split, and the canvas fill run
+// side by side on worker threads while the calling thread reads the EXIF
+// texts and renders the stamps (text is drawn on the calling thread only);
+// the layers are attached afterwards in the fixed order, so the page is the
+// same as a build done step by step.
+PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page);

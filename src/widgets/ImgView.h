@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include <vector>
+
+class QMenu;
+
+// The composition view: the canvas bitmap shown at a scale inside a
+// scrollable viewport. Every repaint renders the paint stages, in order, into
+// the buffer (a bitmap of the viewport's size, in view pixels) and then shows
+// the buffer. A canvas smaller than the viewport at the current scale is
+// centred; a larger one scrolls.
+//
+// View pixels are the viewport's own coordinates; canvas pixels are the
+// canvas bitmap's. CanvasToView and ViewToCanvas convert between them through
+// the scale and the scroll position.
+class ImgView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // What a paint stage draws.
+    enum class StageKind {
+        Background, // clears the buffer to the view's background colour
+        Custom, // raises PaintStage, whose handler draws into the buffer
+        Canvas, // the canvas, stretched to its place in the view, opaque
+    };
+
+    static constexpr float kInitialScale = 0.3f;
+
+    explicit ImgView(QWidget* parent = nullptr);
+
+    // The canvas is empty (null) until a page exists. After changing its
+    // pixels or its size through Canvas(), call Changed().
+    QImage& Canvas() { return m_canvas; }
+    const QImage& Canvas() const { return m_canvas; }
+    void SetCanvas(QImage canvas);
+    bool CanvasEmpty() const { return m_canvas.isNull() || m_canvas.width() <= 0 || m_canvas.height() <= 0; }
+    // Recomputes the scroll ranges and repaints.
+    void Changed();
+
+    float Scale() const { return m_scale; }
+    // Scales at or below zero are ignored.
+    void SetScale(float scale);
+
+    // The scroll bars' positions: how far the scaled canvas is scrolled.
+    QPoint ScrollOffset() const;
+    // Where canvas pixel (0, 0) lies in view pixels.
+    QPointF CanvasOrigin() const;
+    QPointF CanvasToView(QPointF canvasPoint) const;
+    QPointF ViewToCanvas(QPointF viewPoint) const;
+    QRectF CanvasToView(const QRectF& canvasRect) const;
+    QRectF ViewToCanvas(const QRectF& viewRect) const;
+    // The canvas rectangle in view pixels (empty when there is no canvas).
+    QRectF CanvasRectInView() const;
+
+    // The paint buffer: valid during PaintStage and after a repaint.
+    QImage& Buffer() { return m_buffer; }
+    // The font that custom stages draw text in.
+    QFont& BufferFont() { return m_bufferFont; }
+
+    int StageCount() const { return static_cast<int>(m_stages.size()); }
+    StageKind Stage(int index) const { return m_stages.at(static_cast<std::size_t>(index)); }
+    void SetStage(int index, StageKind kind);
+
+    // Renders every stage into the buffer now, at the viewport's size,
+    // without showing it (what a repaint does before it shows the buffer).
+    void RenderBuffer();
+
+    // The menu shown on a right click in the view; not owned.
+    void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
+    QMenu* PopupMenu() const { return m_popupMenu; }
+
+signals:
+    // Raised by a Custom stage while rendering; stage is its index.
+    void PaintStage(QImage& buffer, int stage);
+    // Presses, moves and releases in view pixels.
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    // The wheel, in eighths of a degree (one notch is 120). The view itself
+    // does not scroll on the wheel.
+    void MouseWheel(int delta, Qt::KeyboardModifiers modifiers, QPoint viewPos);
+    void ScaleChanged(float scale);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QSizeF ScaledCanvasSize() const;
+    void UpdateScrollRanges();
+    void DrawCanvas();
+
+    QImage m_canvas;
+    QImage m_buffer;
+    QFont m_bufferFont;
+    float m_scale = kInitialScale;
+    std::vector<StageKind> m_stages {StageKind::Background, StageKind::Canvas};
+    QMenu* m_popupMenu = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+// A flat panel with a centred caption and a background colour, as used for
+// the headers of the tabs and for the colour swatches. A click on it raises
+// Clicked; children may be placed on it like on any widget.
+class Panel : public QLabel {
+    Q_OBJECT
+public:
+    explicit Panel(const QString& caption = {}, QWidget* parent = nullptr);
+
+    QColor Color() const { return m_color; }
+    void SetColor(const QColor& color);
+    void SetFontColor(const QColor& color);
+
+signals:
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QColor m_color {Qt::lightGray};
+};

@@ -1,0 +1,370 @@
+// The main window as it starts: its controls, the discovery of frame and
+// title files, the clip picture and the splash.
+
+#include "form_fixture.h"
+
+#include "widgets/ImgView.h"
+#include "widgets/image_control.h"
+#include "widgets/panel.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+const QStringList kFrameItems {"Blank", "Hand crop.FRM", "Knife crop.FRM", "Soft crop.FRM"};
+const QStringList kTitleItems {"Impact.TTL", "Hand.TTL", "Under.TTL"};
+
+QStringList Items(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    return items;
+}
+
+QStringList Entries(const FileListBox* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) {
+        names << list->item(i)->text();
+    }
+    return names;
+}
+
+QString Item(const QString& dir, const QString& name)
+{
+    return name + QString(49, ' ') + "~" + dir + "/" + name;
+}
+
+} // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_sharedDir;
+    std::unique_ptr<FormFixture> m_shared;
+
+private slots:
+    void cleanupTestCase()
+    {
+        m_shared.reset();
+        m_sharedDir.reset();
+    }
+
+    void everyDesignerControlIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Panel1", "PageControl1", "TabSheet1", "TabSheet2", "TabSheet3", "Image1", "CheckBox1",
+                 "Image2", "CheckBox2", "Image3", "CheckBox3", "Image8", "CheckBox6", "Label2", "PSEdit1",
+                 "SpeedButton7", "SpeedButton18", "SpeedButton5", "Label7", "PSEdit2", "Image7", "CheckBox5",
+                 "ScrollBox1", "layerspanel", "Panel13", "SpeedButton8", "SpeedButton1", "SpeedButton2", "SpeedButton4",
+                 "DriveComboBox1", "DirectoryListBox2", "FileListBox1", "ComboBox3", "CheckBox7", "Panel5", "CheckBox8",
+                 "Panel50", "Panel19", "Calendar1", "SpeedButton12", "Label3", "SpeedButton13", "Panel22", "Panel24",
+                 "Panel25", "Panel27", "Panel28", "Panel29", "Panel34", "ComboBox1", "ComboBox2", "SpeedButton9",
+                 "holi", "Image325", "Image326", "Image321", "Image4", "Image5", "Image6", "Panel39", "Panel40",
+                 "Panel41", "CheckBox4", "xw", "ud1", "Label6", "RadioButton1", "Panel10", "RadioButton2", "Panel14",
+                 "Image327", "Panel17", "GaugeBar1", "Label5", "SpeedButton3", "SpeedButton6", "ImgView", "Label1",
+                 "Image322", "Image323", "Image324", "sa", "op", "cd", "PopupMenu1", "oclipboard1", "Right1", "Auto1",
+                 "iled1", "Strectched1", "ile1", "Setwallpaper1"}) {
+            QTest::newRow(name) << QString::fromLatin1(name);
+        }
+    }
+    void everyDesignerControlIsNamed()
+    {
+        QFETCH(QString, name);
+        if (!m_shared) {
+            m_sharedDir = std::make_unique<QTemporaryDir>();
+            m_shared = std::make_unique<FormFixture>(m_sharedDir->path());
+        }
+        QVERIFY(m_shared->form->findChild<QObject*>(name) != nullptr);
+    }
+
+    void windowStartsAsDesigned()
+    {
+        QTemporaryDir dir;
+        FormFixture f(dir.path());
+        TForm1& w = *f.form;
+        QCOMPARE(w.objectName(), QString("Form1"));
+        QCOMPARE(w.windowTitle(), QString("Fotavel"));
+        QCOMPARE(w.minimumSize(), QSize(800, 600));
+        QCOMPARE(w.size(), QSize(800, 600));
+        QCOMPARE(w.pos(), QPoint(286, 193));
+
+        QCOMPARE(w.PageControl1->count(), 3);
+        QCOMPARE(w.PageControl1->tabText(0), QString("Layers"));
+        QCOMPARE(w.PageControl1->tabText(1), QString("Run"));
+        QCOMPARE(w.PageControl1->tabText(2), QString("Calendar"));
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
+        QCOMPARE(w.Panel1->width(), 185);
+        QCOMPARE(w.Panel40->height(), 26);
+
+        // Nothing selected: the per-layer boxes are disabled.
+        for (QCheckBox* box : {w.CheckBox1, w.CheckBox2, w.CheckBox3, w.CheckBox5, w.CheckBox6}) {
+            QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+        }
+        QCOMPARE(w.PSEdit1->text(), QString("30"));
+        QCOMPARE(w.PSEdit1->geometry(), QRect(40, 4, 44, 21));
+        QCOMPARE(w.PSEdit2->text(), QString("255"));
+        QCOMPARE(ControlTag(w.SpeedButton7), 3);
+        QCOMPARE(ControlTag(w.SpeedButton18), 2);
+        QCOMPARE(ControlTag(w.SpeedButton5), 1);
+        QCOMPARE(ControlTag(w.SpeedButton8), 2);
+        QCOMPARE(ControlTag(w.SpeedButton1), 2);
+        QCOMPARE(ControlTag(w.SpeedButton2), 4);
+        QCOMPARE(ControlTag(w.SpeedButton4), 8);
+        QCOMPARE(ControlTag(w.Panel5), 1);
+        QCOMPARE(ControlTag(w.Panel50), 2);
+        QCOMPARE(ControlTag(w.iled1), 1);
+        QCOMPARE(ControlTag(w.Strectched1), 2);
+
+        QVERIFY(w.CheckBox7->isChecked());
+        QCOMPARE(w.CheckBox7->text(), QString("Photo Date && Time"));
+        QVERIFY(!w.CheckBox8->isChecked());
+        QCOMPARE(w.Panel5->Color(), QColor(176, 0, 13));
+        QCOMPARE(w.Panel50->Color(), QColor(0, 64, 64));
+        QCOMPARE(w.Panel10->Color(), QColor(Qt::white));
+        QCOMPARE(w.Panel22->Color(), QColor(176, 0, 13));
+        QCOMPARE(w.Panel34->Color(), QColor(192, 192, 192));
+
+        QVERIFY(w.CheckBox4->isChecked());
+        QVERIFY(!w.xw->isEnabled());
+        QVERIFY(!w.ud1->isEnabled());
+        QCOMPARE(w.xw->text(), QString("0"));
+        QCOMPARE(w.ud1->value(), 0);
+        QCOMPARE(w.ud1->maximum(), 100);
+        QVERIFY(w.RadioButton2->isChecked());
+        QVERIFY(!w.RadioButton1->isChecked());
+        QCOMPARE(w.GaugeBar1->minimum(), 50);
+        QCOMPARE(w.GaugeBar1->maximum(), 100);
+        QCOMPARE(w.GaugeBar1->value(), 100);
+        QCOMPARE(w.Label5->text(), QString("100%"));
+        QVERIFY(w.SpeedButton6->isHidden());
+        QVERIFY(w.Label1->isHidden());
+        QVERIFY(w.holi->isHidden());
+
+        QCOMPARE(w.Calendar1->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(w.Calendar1->selectedDate(), QDate::currentDate());
+        QCOMPARE(w.ImgView->Scale(), 0.3f);
+        QVERIFY(w.ImgView->CanvasEmpty());
+        QCOMPARE(w.ImgView->PopupMenu(), w.PopupMenu1);
+        QCOMPARE(w.ImgView->Stage(0), ImgView::StageKind::Custom);
+    }
+
+    void noResourceFilesLeavesDesignerItems()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteTestJpeg(dir.filePath("photo.jpg"), {8, 8}, Qt::red));
+        FormFixture f(dir.path());
+        QCOMPARE(Items(f.form->ComboBox3), kFrameItems);
+        QCOMPARE(Items(f.form->ComboBox1), kFrameItems);
+        QCOMPARE(Items(f.form->ComboBox2), kTitleItems);
+        for (QComboBox* box : {f.form->ComboBox1, f.form->ComboBox2, f.form->ComboBox3}) {
+            QCOMPARE(box->currentIndex(), 0);
+            QVERIFY(!box->isEditable());
+        }
+        QCOMPARE(Entries(f.form->FileListBox1), QStringList {"photo.jpg"});
+        QCOMPARE(f.form->FileListBox1->currentRow(), -1);
+    }
+
+    void framesAndTitlesAreDiscovered()
+    {
+        QTemporaryDir dir;
+        const QString d = QDir::cleanPath(dir.path());
+        for (const char* name : {"b-upper.FRM", "a-lower.frm", "Zed.ttl", "alpha title.TTL", "p1.JPG", "p2.jpg"}) {
+            QVERIFY(WriteTestJpeg(dir.filePath(name), {8, 8}, Qt::blue));
+        }
+        FormFixture f(dir.path());
+        const QStringList frames = kFrameItems + QStringList {Item(d, "a-lower.frm"), Item(d, "b-upper.FRM")};
+        QCOMPARE(Items(f.form->ComboBox3), frames);
+        QCOMPARE(Items(f.form->ComboBox1), frames);
+        QCOMPARE(
+            Items(f.form->ComboBox2), kTitleItems + (QStringList {Item(d, "alpha title.TTL"), Item(d, "Zed.ttl")}));
+        QCOMPARE(TForm1::ResourceItemPath(f.form->ComboBox3->itemText(5)), d + "/b-upper.FRM");
+        // Discovery ends on the photos, none of them selected.
+        QCOMPARE(f.form->FileListBox1->Mask(), QString("*.jpg"));
+        QCOMPARE(Entries(f.form->FileListBox1), (QStringList {"p1.JPG", "p2.jpg"}));
+        QCOMPARE(f.form->FileListBox1->currentRow(), -1);
+    }
+
+    void awkwardNamesAreListedAndResolved()
+    {
+        QTemporaryDir dir;
+        const QString d = QDir::cleanPath(dir.path());
+        const QStringList photos {"a~b.jpg", "B with blanks.JPG", "사진 2.jpg"};
+        for (const QString& name : photos + QStringList {"틀~ 1.Frm", "not a photo.png"}) {
+            QVERIFY(WriteTestJpeg(dir.filePath(name), {8, 8}, Qt::green));
+        }
+        FormFixture f(dir.path());
+        QCOMPARE(Entries(f.form->FileListBox1), photos);
+        for (int i = 0; i < photos.size(); ++i) {
+            QCOMPARE(f.form->FileListBox1->ItemPath(i), d + "/" + photos[i]);
+        }
+        const QString item = f.form->ComboBox3->itemText(4);
+        QCOMPARE(item, Item(d, "틀~ 1.Frm"));
+        QCOMPARE(TForm1::ResourceItemPath(item), d + "/틀~ 1.Frm");
+        QVERIFY(QFileInfo::exists(TForm1::ResourceItemPath(item)));
+    }
+
+    void resourceItemPath_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("path");
+        const QString sep = QString(49, ' ') + "~";
+        QTest::newRow("plain") << "a.frm" + sep + "/home/u/a.frm"
+                               << "/home/u/a.frm";
+        QTest::newRow("tilde in name") << "x~y.frm" + sep + "/p/x~y.frm"
+                                       << "/p/x~y.frm";
+        QTest::newRow("separator-like text in path") << "n.ttl" + sep + "/d/" + QString(49, ' ') + "~.ttl"
+                                                     << "/d/" + QString(49, ' ') + "~.ttl";
+        QTest::newRow("root directory") << "r.frm" + sep + JoinPath("/", "r.frm") << "/r.frm";
+        QTest::newRow("designer item") << "Blank"
+                                       << "";
+    }
+    void resourceItemPath()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, path);
+        QCOMPARE(TForm1::ResourceItemPath(item), path);
+    }
+
+    void clipPicture_data()
+    {
+        QTest::addColumn<bool>("withRgb");
+        QTest::addColumn<bool>("withAlpha");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("both") << true << true << true;
+        QTest::newRow("only rgb.jpg") << true << false << false;
+        QTest::newRow("only alpha.jpg") << false << true << false;
+    }
+    void clipPicture()
+    {
+        QFETCH(bool, withRgb);
+        QFETCH(bool, withAlpha);
+        QFETCH(bool, loaded);
+        QImage builtInColor;
+        QImage builtInMask;
+        {
+            QTemporaryDir empty;
+            FormFixture f(empty.path());
+            builtInColor = f.form->Image323->Bitmap();
+            builtInMask = f.form->Image324->Bitmap();
+        }
+        QTemporaryDir dir;
+        if (withRgb) {
+            QVERIFY(WriteTestJpeg(dir.filePath("rgb.jpg"), {30, 20}, Qt::red));
+        }
+        if (withAlpha) {
+            QVERIFY(WriteTestJpeg(dir.filePath("alpha.jpg"), {30, 20}, Qt::white));
+        }
+        FormFixture f(dir.path());
+        if (loaded) {
+            QCOMPARE(f.form->Image323->Bitmap().size(), QSize(30, 20));
+            QCOMPARE(f.form->Image324->Bitmap().size(), QSize(30, 20));
+            QVERIFY(qRed(f.form->Image323->Bitmap().pixel(15, 10)) > 240);
+        } else {
+            QCOMPARE(f.form->Image323->Bitmap(), builtInColor);
+            QCOMPARE(f.form->Image324->Bitmap(), builtInMask);
+        }
+    }
+
+    void unreadableClipIsReportedAndEndsStartUp_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::newRow("rgb.jpg") << "rgb.jpg";
+        QTest::newRow("alpha.jpg") << "alpha.jpg";
+    }
+    void unreadableClipIsReportedAndEndsStartUp()
+    {
+        QFETCH(QString, broken);
+        QTemporaryDir dir;
+        QVERIFY(WriteTestJpeg(dir.filePath("rgb.jpg"), {30, 20}, Qt::red));
+        QVERIFY(WriteTestJpeg(dir.filePath("alpha.jpg"), {30, 20}, Qt::white));
+        QVERIFY(WriteTestFile(dir.filePath(broken), "this is not a picture"));
+        QVERIFY(WriteTestJpeg(dir.filePath("frame.frm"), {8, 8}, Qt::white));
+        FormFixture f(dir.path());
+
+        auto* box = f.form->findChild<QMessageBox*>("errorBox");
+        QVERIFY(box != nullptr);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY2(box->text().contains(QDir(dir.path()).filePath(broken)), qPrintable(box->text()));
+        // Discovery and the selection of item 0 did not run.
+        QCOMPARE(Items(f.form->ComboBox3), kFrameItems);
+        for (QComboBox* combo : {f.form->ComboBox1, f.form->ComboBox2, f.form->ComboBox3}) {
+            QCOMPARE(combo->currentIndex(), -1);
+        }
+        // The earlier steps ran, and the window goes on working.
+        QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet2);
+        box->accept();
+        QTRY_VERIFY(f.form->findChild<QMessageBox*>("errorBox") == nullptr);
+        f.form->PageControl1->setCurrentIndex(0);
+        QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet1);
+    }
+
+    void splashIsDrawnInViewPixels()
+    {
+        QTemporaryDir dir;
+        FormFixture f(dir.path(), true);
+        ImgView* view = f.form->ImgView;
+        view->RenderBuffer();
+        const QImage atStart = view->Buffer().copy();
+        QVERIFY(atStart.width() > 300 && atStart.height() > 100);
+
+        // Black everywhere but the text and the icon.
+        QCOMPARE(atStart.pixel(2, 2), 0xFF000000u);
+        QCOMPARE(atStart.pixel(atStart.width() - 1, atStart.height() - 1), 0xFF000000u);
+        // The text is the colour $33FFFF at opacity $66 over black: green and
+        // blue at most $66, red at most $33 * $66 / $FF = 20.
+        int textPixels = 0;
+        for (int y = 19; y < 60; ++y) {
+            for (int x = 80; x < 240; ++x) {
+                const QRgb p = atStart.pixel(x, y);
+                if (p != 0xFF000000u) {
+                    ++textPixels;
+                    QVERIFY(qRed(p) <= 21 && qGreen(p) <= 103 && qBlue(p) <= 103);
+                    QCOMPARE(qGreen(p), qBlue(p));
+                }
+            }
+        }
+        QVERIFY2(textPixels > 100, qPrintable(QString::number(textPixels)));
+        // Nothing of the text lies left of 80 or above 19.
+        for (int y = 0; y < atStart.height(); ++y) {
+            for (int x = 0; x < 80; ++x) {
+                if (x < 40 || x >= 72 || y < 22 || y >= 54) {
+                    QCOMPARE(atStart.pixel(x, y), 0xFF000000u);
+                }
+            }
+        }
+        const QImage icon = f.form->Image322->Bitmap();
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                QCOMPARE(atStart.pixel(40 + x, 22 + y) & 0xFFFFFFu, icon.pixel(x, y) & 0xFFFFFFu);
+            }
+        }
+
+        // Zooming changes nothing of the splash.
+        view->SetScale(2.5f);
+        view->RenderBuffer();
+        QCOMPARE(view->Buffer(), atStart);
+        // Nor does a small page in the middle of the view, away from it.
+        view->SetCanvas(QImage(10, 10, QImage::Format_ARGB32));
+        view->Canvas().fill(Qt::white);
+        view->Changed();
+        view->RenderBuffer();
+        QCOMPARE(view->Buffer().copy(0, 0, 240, 60), atStart.copy(0, 0, 240, 60));
+        const QPoint centre = view->CanvasRectInView().center().toPoint();
+        QCOMPARE(view->Buffer().pixel(centre), 0xFFFFFFFFu);
+    }
+};
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"

@@ -1,0 +1,357 @@
+#include "../raster/jpeg_fixtures.h"
+
+#include "pages/photo_page.h"
+#include "raster/jpeg_decoder.h"
+#include "raster/text_image.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void Put16(QByteArray& b, int v)
+{
+    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
+void Put32(QByteArray& b, qint64 v)
+{
+    Put16(b, int(v & 0xFFFF));
+    Put16(b, int((v >> 16) & 0xFFFF));
+}
+
+// An APP1 Exif segment holding IFD0 with the ASCII entries given (tag, text),
+// little-endian:
+//   FF E1, length, "Exif\0\0", TIFF header "II" 42 offset 8,
+//   IFD0: count, 12-byte entries (tag, type 2, count, offset or the value
+//   itself when it fits in 4 bytes), next 0,
+//   then the longer texts with their zero bytes.
+QByteArray ExifSegment(const QList<QPair<int, QByteArray>>& entries)
+{
+    QByteArray tiff("II", 2);
+    Put16(tiff, 42);
+    Put32(tiff, 8);
+    Put16(tiff, int(entries.size()));
+    qint64 dataOffset = 8 + 2 + 12 * entries.size() + 4;
+    QByteArray data;
+    for (const auto& [tag, text] : entries) {
+        const QByteArray value = text + '\0';
+        Put16(tiff, tag);
+        Put16(tiff, 2);
+        Put32(tiff, value.size());
+        if (value.size() <= 4) { // short values sit in the offset field itself
+            tiff += value.leftJustified(4, '\0');
+            continue;
+        }
+        Put32(tiff, dataOffset + data.size());
+        data += value;
+    }
+    Put32(tiff, 0);
+    tiff += data;
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(((body.size() + 2) >> 8) & 0xFF)).append(char((body.size() + 2) & 0xFF));
+    return segment + body;
+}
+
+constexpr int kMake = 0x010F;
+constexpr int kModel = 0x0110;
+constexpr int kDateTime = 0x0132;
+
+// A flat-coloured JPEG with the EXIF texts given, the Exif segment first.
+QByteArray PhotoJpeg(int width, int height, const QList<QPair<int, QByteArray>>& exif = {})
+{
+    const QByteArray jpeg = EncodeFlat(width, height, FixtureSpace::Rgb, 40, 90, 160, 0);
+    if (exif.isEmpty())
+        return jpeg;
+    return jpeg.left(2) + ExifSegment(exif) + jpeg.mid(2);
+}
+
+const QList<QPair<int, QByteArray>> kFullExif
+    = {{kMake, "  Canon  "}, {kModel, "Canon EOS 5D\t"}, {kDateTime, "2024:05:17 09:41:03"}};
+
+QImage WhiteFrame(int width, int height)
+{
+    // White colours, a black window in the mask half: clear inside, opaque margins.
+    QImage frame(width, height, QImage::Format_ARGB32);
+    frame.fill(0xFFFFFFFF);
+    for (int y = height / 2 + height / 8; y < height - height / 8; ++y) {
+        for (int x = width / 8; x < width - width / 8; ++x)
+            frame.setPixel(x, y, 0xFF000000);
+    }
+    return frame;
+}
+
+TBitmapLayer* LayerAt(const Page& page, int index)
+{
+    return dynamic_cast<TBitmapLayer*>(page.composition.At(index));
+}
+
+} // namespace
+
+class TestPhotoPage : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write fixture");
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+            if (QFile::exists(path))
+                QFontDatabase::addApplicationFont(path);
+        }
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<bool>("autoBorder");
+        QTest::addColumn<int>("border");
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("points");
+        QTest::newRow("3000x2000 auto") << QSize(3000, 2000) << true << 100 << QSize(3200, 2200) << 60;
+        QTest::newRow("640x480 auto") << QSize(640, 480) << true << 21 << QSize(682, 522) << 12;
+        QTest::newRow("640x480 spin 0") << QSize(640, 480) << false << 0 << QSize(640, 480) << 12;
+    }
+    void geometry()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(bool, autoBorder);
+        QFETCH(int, border);
+        QFETCH(QSize, canvas);
+        QFETCH(int, points);
+        QCOMPARE(StampPointSize(photo.width()), points);
+
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("geometry.jpg"), PhotoJpeg(photo.width(), photo.height(), kFullExif));
+        request.autoBorder = autoBorder;
+        request.borderSpin = 0;
+        request.fill.mode = FillMode::Colour;
+        request.fill.colour = 0xFF808080;
+        Page page;
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        QCOMPARE(result.status, PhotoPageStatus::Built);
+        QCOMPARE(result.border, border);
+        QCOMPARE(page.composition.CanvasSize(), canvas);
+        QCOMPARE(page.composition.Count(), 2);
+
+        const TBitmapLayer* photoLayer = LayerAt(page, 0);
+        QCOMPARE(photoLayer->Location(),
+            (FloatRect {float(border), float(border), float(border + photo.width()), float(border + photo.height())}));
+        QCOMPARE(photoLayer->Bitmap().size(), photo);
+        QCOMPARE(photoLayer->Filter(), StretchFilter::Linear);
+
+        // The date stamp: the text image at the photo's point size, its right
+        // edge on the photo's right edge, its bottom on the canvas's bottom.
+        const TBitmapLayer* stamp = LayerAt(page, 1);
+        const QImage expected = MakeTextImage(
+            QStringLiteral("2024:05:17 09:41:03"), points, kDefaultDateStampColour, request.dotsPerInch);
+        QCOMPARE(stamp->Bitmap(), expected);
+        const float right = float(canvas.width() - border);
+        QCOMPARE(stamp->Location(),
+            (FloatRect {right - float(expected.width()), float(canvas.height() - expected.height()), right,
+                float(canvas.height())}));
+        QCOMPARE(stamp->Mode(), DrawMode::Blend);
+        QCOMPARE(stamp->MasterAlpha(), 255);
+        QCOMPARE(page.selectedLayer, static_cast<const PositionedLayer*>(stamp));
+        // The canvas holds the fill everywhere, under the photo too.
+        QCOMPARE(page.composition.Canvas().pixel(canvas.width() / 2, canvas.height() / 2), 0xFF808080u);
+    }
+
+    void frameAndBothStamps()
+    {
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("framed.jpg"), PhotoJpeg(800, 600, kFullExif));
+        request.frame.picture = WhiteFrame(1024, 1536);
+        request.makerStamp = true;
+        Page page;
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        QCOMPARE(result.status, PhotoPageStatus::Built);
+        QCOMPARE(result.border, 26);
+        QCOMPARE(result.dateText, QStringLiteral("2024:05:17 09:41:03"));
+        QCOMPARE(result.makerText, QStringLiteral("Canon Canon EOS 5D"));
+        QCOMPARE(page.composition.Count(), 4);
+        QCOMPARE(int(page.rows.size()), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(LayerAt(page, i)->Tag(), kMovableTag);
+            QVERIFY(LayerAt(page, i)->Scaled());
+            QVERIFY(!page.rows[size_t(i)]->linked);
+            QVERIFY(!page.rows[size_t(i)]->draglock);
+        }
+        const TBitmapLayer* frame = LayerAt(page, 1);
+        QCOMPARE(frame->Bitmap().size(), QSize(1024, 768));
+        QCOMPARE(frame->Location(), (FloatRect {26, 26, 826, 626}));
+        QCOMPARE(frame->Mode(), DrawMode::Blend);
+        QCOMPARE(frame->Filter(), StretchFilter::Linear);
+        QCOMPARE(qAlpha(frame->Bitmap().pixel(2, 2)), 255);
+        QCOMPARE(qAlpha(frame->Bitmap().pixel(512, 384)), 0);
+
+        const TBitmapLayer* date = LayerAt(page, 2);
+        const TBitmapLayer* maker = LayerAt(page, 3);
+        QCOMPARE(date->Location().right, 826.0f);
+        QCOMPARE(maker->Location().left, 26.0f);
+        QCOMPARE(maker->Location().bottom, 652.0f);
+        QCOMPARE(qRgb(qRed(maker->Bitmap().pixel(0, 0)), qGreen(maker->Bitmap().pixel(0, 0)),
+                     qBlue(maker->Bitmap().pixel(0, 0))),
+            kDefaultMakerStampColour);
+        QCOMPARE(page.selectedLayer, static_cast<const PositionedLayer*>(maker));
+    }
+
+    void stampTexts_data()
+    {
+        QTest::addColumn<QByteArray>("make");
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QString>("makerText");
+        QTest::newRow("maker without model") << QByteArray("NIKON CORPORATION ") << QByteArray() << "NIKON CORPORATION";
+        QTest::newRow("model without maker") << QByteArray() << QByteArray(" E995") << "E995";
+        QTest::newRow("both blank") << QByteArray("   ") << QByteArray("\t") << "";
+    }
+    void stampTexts()
+    {
+        QFETCH(QByteArray, make);
+        QFETCH(QByteArray, model);
+        QFETCH(QString, makerText);
+        QList<QPair<int, QByteArray>> exif;
+        if (!make.isEmpty())
+            exif.append({kMake, make});
+        if (!model.isEmpty())
+            exif.append({kModel, model});
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("texts.jpg"), PhotoJpeg(200, 100, exif));
+        request.makerStamp = true;
+        Page page;
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        QCOMPARE(result.status, PhotoPageStatus::Built);
+        QCOMPARE(result.makerText, makerText);
+        QCOMPARE(result.dateText, QString());
+        QCOMPARE(page.composition.Count(), makerText.isEmpty() ? 1 : 2);
+    }
+
+    void trimStampText()
+    {
+        QCOMPARE(TrimStampText(QStringLiteral(" \t\r\n Canon\x01 ")), QStringLiteral("Canon"));
+        QCOMPARE(TrimStampText(QString::fromLatin1("EOS\0\0", 5)), QStringLiteral("EOS"));
+        QCOMPARE(TrimStampText(QStringLiteral("a b")), QStringLiteral("a b"));
+        QCOMPARE(TrimStampText(QStringLiteral(" \x1F ")), QString());
+    }
+
+    void badPhotoAfterAPage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not a JPEG") << QByteArray("GIF89a and so on") << "Not a JPEG file";
+        QTest::newRow("zero bytes") << QByteArray() << "Empty input file";
+        QTest::newRow("enormous header") << [] {
+            QByteArray jpeg = EncodeImage(GradientImage(16, 16));
+            const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+            jpeg[sof + 5] = char(0xEA); // 60000 = EA 60
+            jpeg[sof + 6] = char(0x60);
+            jpeg[sof + 7] = char(0xEA);
+            jpeg[sof + 8] = char(0x60);
+            return jpeg;
+        }() << "60000 x 60000";
+    }
+    void badPhotoAfterAPage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        Page page;
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("good.jpg"), PhotoJpeg(300, 200, kFullExif));
+        QCOMPARE(BuildPhotoPage(request, page).status, PhotoPageStatus::Built);
+        const QSize oldSize = page.composition.CanvasSize();
+
+        request.path = Write(QStringLiteral("bad.jpg"), bytes);
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        QCOMPARE(result.status, PhotoPageStatus::PhotoFailed);
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QCOMPARE(page.composition.Count(), 0);
+        QVERIFY(page.rows.empty());
+        QCOMPARE(page.selectedLayer, nullptr);
+        QImage black(oldSize, QImage::Format_ARGB32);
+        black.fill(0xFF000000);
+        QCOMPARE(page.composition.Canvas(), black);
+
+        // With no page before, the canvas stays empty.
+        Page fresh;
+        QCOMPARE(BuildPhotoPage(request, fresh).status, PhotoPageStatus::PhotoFailed);
+        QVERIFY(fresh.composition.CanvasEmpty());
+    }
+
+    void failureMessage()
+    {
+        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg")),
+            QStringLiteral("Not JPG Format !\r\r/photos/x.jpg"));
+    }
+
+    // A truncated JPEG shows what libjpeg decoded, the rest grey.
+    void truncatedPhotoIsShown()
+    {
+        const QByteArray jpeg = EncodeImage(GradientImage(400, 300));
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2));
+        Page page;
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        QCOMPARE(result.status, PhotoPageStatus::Built);
+        QVERIFY(result.photoTruncated);
+        QCOMPARE(LayerAt(page, 0)->Bitmap().size(), QSize(400, 300));
+    }
+
+    void frameFileFailureKeepsPhotoOnly()
+    {
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("photo.jpg"), PhotoJpeg(300, 200, kFullExif));
+        request.frame.path = Write(QStringLiteral("broken.frm"), "no JPEG here");
+        request.makerStamp = true;
+        Page page;
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        QCOMPARE(result.status, PhotoPageStatus::FrameFailed);
+        QVERIFY2(result.error.contains("Not a JPEG file"), qPrintable(result.error));
+        QCOMPARE(page.composition.Count(), 1);
+        QCOMPARE(int(page.rows.size()), 1);
+        QCOMPARE(LayerAt(page, 0)->Bitmap().size(), QSize(300, 200));
+        QCOMPARE(page.composition.CanvasSize(), QSize(320, 220));
+    }
+
+    void photoPixelsAreTheDecodersAndFillIsTiled()
+    {
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("gradient.jpg"), EncodeImage(GradientImage(330, 210)));
+        request.fill.mode = FillMode::Pattern;
+        request.fill.pattern = GradientImage(7, 5).convertToFormat(QImage::Format_ARGB32);
+        Page page;
+        QCOMPARE(BuildPhotoPage(request, page).status, PhotoPageStatus::Built);
+        QCOMPARE(LayerAt(page, 0)->Bitmap(), JpegDecoder().DecodeFile(request.path));
+        const QImage& canvas = page.composition.Canvas();
+        QCOMPARE(canvas.size(), QSize(352, 232));
+        QCOMPARE(canvas.pixel(351, 231), request.fill.pattern.pixel(351 % 7, 231 % 5));
+    }
+
+    void otherFormatsGoThroughQt()
+    {
+        QImage png = GradientImage(90, 60);
+        const QString path = m_dir.filePath(QStringLiteral("photo.png"));
+        QVERIFY(png.save(path));
+        PhotoPageRequest request;
+        request.path = path;
+        Page page;
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        QCOMPARE(result.status, PhotoPageStatus::Built);
+        QCOMPARE(result.border, 3);
+        QCOMPARE(LayerAt(page, 0)->Bitmap(), png.convertToFormat(QImage::Format_ARGB32));
+    }
+};
+
+QTEST_MAIN(TestPhotoPage)
+#include "tst_photo_page.moc"

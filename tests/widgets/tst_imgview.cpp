@@ -1,0 +1,143 @@
+// The composition view: placement of the canvas, coordinate mapping,
+// scrolling, paint stages and the mouse signals.
+
+#include "widgets/ImgView.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+QImage Filled(QSize size, QRgb color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+} // namespace
+
+class TestImgView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ImgView> m_view;
+
+    // A view whose viewport is exactly 300 x 200.
+    ImgView& View()
+    {
+        m_view = std::make_unique<ImgView>();
+        m_view->setFrameShape(QFrame::NoFrame);
+        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->resize(300, 200);
+        m_view->show();
+        if (!QTest::qWaitForWindowExposed(m_view.get())) {
+            qFatal("view not exposed");
+        }
+        return *m_view;
+    }
+
+private slots:
+    void cleanup() { m_view.reset(); }
+
+    void startsEmptyAtScaleThirtyPercent()
+    {
+        ImgView& v = View();
+        QVERIFY(v.CanvasEmpty());
+        QCOMPARE(v.Scale(), 0.3f);
+        QVERIFY(v.CanvasRectInView().isEmpty());
+        QCOMPARE(v.horizontalScrollBar()->maximum(), 0);
+    }
+
+    void smallCanvasIsCentred()
+    {
+        ImgView& v = View();
+        QCOMPARE(v.viewport()->size(), QSize(300, 200));
+        v.SetCanvas(Filled({100, 50}, 0xFF102030));
+        v.SetScale(0.5f);
+        // 50 x 25 in a 300 x 200 viewport.
+        QCOMPARE(v.CanvasRectInView(), QRectF(125, 87, 50, 25));
+        QCOMPARE(v.CanvasToView(QPointF(100, 50)), QPointF(175, 112));
+        QCOMPARE(v.ViewToCanvas(QPointF(125, 87)), QPointF(0, 0));
+        QCOMPARE(v.ViewToCanvas(QRectF(125, 87, 50, 25)), QRectF(0, 0, 100, 50));
+    }
+
+    void largeCanvasScrolls()
+    {
+        ImgView& v = View();
+        v.SetCanvas(Filled({200, 100}, 0xFF000000));
+        QSignalSpy scaled(&v, &ImgView::ScaleChanged);
+        v.SetScale(4.0f); // 800 x 400
+        QCOMPARE(scaled.count(), 1);
+        QCOMPARE(v.horizontalScrollBar()->maximum(), 500);
+        QCOMPARE(v.verticalScrollBar()->maximum(), 200);
+        v.horizontalScrollBar()->setValue(120);
+        v.verticalScrollBar()->setValue(30);
+        QCOMPARE(v.ScrollOffset(), QPoint(120, 30));
+        QCOMPARE(v.CanvasOrigin(), QPointF(-120, -30));
+        QCOMPARE(v.CanvasToView(QPointF(50, 10)), QPointF(80, 10));
+        QCOMPARE(v.ViewToCanvas(QPointF(80, 10)), QPointF(50, 10));
+        // Zooming out far enough centres it again.
+        v.SetScale(1.0f);
+        QCOMPARE(v.CanvasOrigin(), QPointF(50, 50));
+        v.SetScale(0.0f);
+        QCOMPARE(v.Scale(), 1.0f);
+    }
+
+    void stagesRenderInOrder()
+    {
+        ImgView& v = View();
+        v.SetCanvas(Filled({10, 10}, 0x00FF0000)); // alpha 0: still drawn opaque
+        v.SetScale(1.0f);
+        QList<int> stages;
+        connect(&v, &ImgView::PaintStage, this, [&stages](QImage& buffer, int stage) {
+            stages << stage;
+            buffer.fill(Qt::blue);
+        });
+        v.RenderBuffer();
+        QVERIFY(stages.isEmpty());
+        QCOMPARE(v.Buffer().pixel(0, 0), v.palette().color(QPalette::Window).rgb());
+
+        v.SetStage(0, ImgView::StageKind::Custom);
+        v.RenderBuffer();
+        QCOMPARE(stages, QList<int> {0});
+        QCOMPARE(v.Buffer().size(), QSize(300, 200));
+        QCOMPARE(v.Buffer().pixel(0, 0), 0xFF0000FFu);
+        const QPoint inside = v.CanvasRectInView().center().toPoint();
+        QCOMPARE(v.Buffer().pixel(inside), 0xFFFF0000u);
+    }
+
+    void mouseSignalsCarryViewPixels()
+    {
+        ImgView& v = View();
+        QSignalSpy down(&v, &ImgView::MouseDown);
+        QSignalSpy up(&v, &ImgView::MouseUp);
+        QTest::mousePress(v.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 40));
+        QTest::mouseRelease(v.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(31, 41));
+        QCOMPARE(down.count(), 1);
+        QCOMPARE(down[0][0].value<Qt::MouseButton>(), Qt::LeftButton);
+        QCOMPARE(down[0][1].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+        QCOMPARE(down[0][2].toInt(), 30);
+        QCOMPARE(down[0][3].toInt(), 40);
+        QCOMPARE(up.count(), 1);
+        QCOMPARE(up[0][2].toInt(), 31);
+    }
+
+    void wheelIsReportedAndDoesNotScroll()
+    {
+        ImgView& v = View();
+        v.SetCanvas(Filled({1000, 1000}, 0xFF000000));
+        v.SetScale(1.0f);
+        QSignalSpy wheel(&v, &ImgView::MouseWheel);
+        QWheelEvent event(QPointF(10, 10), v.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v.viewport(), &event);
+        QCOMPARE(wheel.count(), 1);
+        QCOMPARE(wheel[0][0].toInt(), -120);
+        QCOMPARE(v.ScrollOffset(), QPoint(0, 0));
+    }
+};
+
+QTEST_MAIN(TestImgView)
+#include "tst_imgview.moc"
