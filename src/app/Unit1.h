@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/holiday_list.h"
+#include "compose/page.h"
 
 #include <QImage>
 #include <QList>
@@ -12,6 +13,7 @@ class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
 class ImageControl;
+class DesktopChannel;
 class ImgView;
 class Panel;
 class QAction;
@@ -120,6 +122,8 @@ public:
     void Strectched1Click();
     void ile1Click();
     void Setwallpaper1Click();
+    void SetWallpaper(const QString& code);
+    void saFileSelected(const QString& file);
 
     // Right strip
     QWidget* Panel1 = nullptr;
@@ -228,6 +232,13 @@ public:
     QAction* Strectched1 = nullptr;
     QAction* ile1 = nullptr;
     QAction* Setwallpaper1 = nullptr;
+
+    // The page state: canvas and layer stack, rows, selection, band.
+    Page m_page;
+    // Where "Set Wallpaper" records its settings (empty: the user's own
+    // settings file) and how it reaches the desktop (null: the system's).
+    QString m_registryFile;
+    DesktopChannel* m_desktopChannel = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
