@@ -5,8 +5,11 @@
 #include "app/Unit1.h"
 
 #include "calendar/SolnLun.h"
+#include "raster/builtin_pictures.h"
 #include "raster/fonts.h"
+#include "raster/picture_loader.h"
 #include "widgets/ImgView.h"
+#include "widgets/PSEdit.h"
 #include "widgets/file_lists.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
@@ -21,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +38,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -161,6 +166,7 @@ TForm1::TForm1(QWidget* parent)
 
     CreateControls();
     ConnectHandlers();
+    HookLayerStack();
     FormCreate();
     ImgView->setFocus();
 }
@@ -199,6 +205,55 @@ void TForm1::CreateControls()
     layout->addWidget(Panel1);
 
     CreateComponents();
+    LoadBuiltinPictures();
+}
+
+void TForm1::LoadBuiltinPictures()
+{
+    using namespace builtin;
+    const std::pair<ImageControl*, const QString&> images[] = {
+        {Image1, kFreeResizeIcon},
+        {Image2, kPadlockIcon},
+        {Image3, kMoveIcon},
+        {Image8, kCropIcon},
+        {Image7, kSmoothIcon},
+        {layerspanel, kLayersBackground},
+        {Image327, kPattern},
+        {Image322, kSplashIcon},
+        {Image323, kClipColor},
+        {Image324, kClipMask},
+        {Image4, kHandCropFrame},
+        {Image5, kKnifeCropFrame},
+        {Image6, kSoftCropFrame},
+        {Image325, kImpactTitle},
+        {Image326, kHandTitle},
+        {Image321, kUnderTitle},
+    };
+    for (const auto& [control, path] : images) {
+        control->SetBitmap(LoadBuiltinPicture(path));
+    }
+
+    const std::pair<QToolButton*, const QString&> glyphs[] = {
+        {SpeedButton7, kFitWidthGlyph},
+        {SpeedButton18, kFitHeightGlyph},
+        {SpeedButton5, kHundredGlyph},
+        {SpeedButton8, kTwoUpGlyph},
+        {SpeedButton1, kGrid2Glyph},
+        {SpeedButton2, kGrid4Glyph},
+        {SpeedButton4, kGrid8Glyph},
+        {SpeedButton12, kMonthBackGlyph},
+        {SpeedButton13, kMonthForwardGlyph},
+        {SpeedButton3, kSaveGlyph},
+        {SpeedButton9, kMakingGlyph},
+    };
+    for (const auto& [button, path] : glyphs) {
+        button->setIcon(QIcon(path));
+    }
+
+    // Indexes 2 to 4 are not used: blank like index 0.
+    const QImage blank = LoadBuiltinPicture(kRowBlankIcon);
+    Bitmap32List1 = {blank, LoadBuiltinPicture(kRowEyeIcon), blank, blank, blank, LoadBuiltinPicture(kRowLinkIcon)};
+    setWindowIcon(QIcon(kSplashIcon));
 }
 
 QWidget* TForm1::CreateLayersTab()
@@ -239,10 +294,14 @@ QWidget* TForm1::CreateLayersTab()
     view->setFixedHeight(54);
     Label2 = Named(new QLabel(QStringLiteral("Zoom:"), view), "Label2");
     Place(Label2, 4, 8, 36, 13);
-    // PSEdit1 and PSEdit2 are plain line edits until the slider edit
-    // replaces them; objectName, place and settings are already the final ones.
-    PSEdit1 = Named(new QLineEdit(QStringLiteral("30"), view), "PSEdit1");
+    PSEdit1 = Named(new TPSEdit(view), "PSEdit1");
     Place(PSEdit1, 40, 4, 44, 21);
+    PSEdit1->SetMin(10);
+    PSEdit1->SetMax(610);
+    PSEdit1->SetValue(30);
+    PSEdit1->SetSliderWidth(140);
+    PSEdit1->SetCurveType(TPSCurveType::ctConcave);
+    PSEdit1->SetCurveDepth(TPSCurveDepth::cdLow);
     PSEdit1->setReadOnly(true);
     PSEdit1->setMaxLength(3);
     SpeedButton7 = SpeedButton(view, "SpeedButton7", 3);
@@ -256,8 +315,12 @@ QWidget* TForm1::CreateLayersTab()
     SpeedButton5->setToolTip(QStringLiteral("100 %"));
     Label7 = Named(new QLabel(QStringLiteral("Opac.:"), view), "Label7");
     Place(Label7, 4, 32, 36, 13);
-    PSEdit2 = Named(new QLineEdit(QStringLiteral("255"), view), "PSEdit2");
+    PSEdit2 = Named(new TPSEdit(view), "PSEdit2");
     Place(PSEdit2, 40, 28, 44, 21);
+    PSEdit2->SetMin(0);
+    PSEdit2->SetMax(255);
+    PSEdit2->SetValue(255);
+    PSEdit2->SetSliderWidth(120);
     PSEdit2->setReadOnly(true);
     Image7 = Named(new ImageControl(view), "Image7");
     Place(Image7, 96, 31, 16, 16);
@@ -293,6 +356,7 @@ QWidget* TForm1::CreateRunTab()
     layout->addWidget(Header(QStringLiteral("Run"), kRunHeader, frame));
     Panel13 = Named(new Panel(QString(), frame), "Panel13");
     Panel13->SetColor(kSilver);
+    Panel13->setFixedHeight(30);
     auto* sheets = new QHBoxLayout(Panel13);
     sheets->setContentsMargins(2, 2, 2, 2);
     SpeedButton8 = SpeedButton(Panel13, "SpeedButton8", 2);
@@ -384,6 +448,9 @@ QWidget* TForm1::CreateCalendarTab()
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar1->setGridVisible(true);
     Calendar1->setFixedSize(169, 121);
+    QTextCharFormat saturday = Calendar1->weekdayTextFormat(Qt::Saturday);
+    saturday.setForeground(QColor(0, 0, 255));
+    Calendar1->setWeekdayTextFormat(Qt::Saturday, saturday);
     layout->addWidget(Calendar1, 0, Qt::AlignHCenter);
 
     auto* month = new QWidget(frame);
@@ -626,9 +693,10 @@ void TForm1::ConnectHandlers()
     connect(CheckBox6, &QCheckBox::toggled, this, &TForm1::CheckBox6Click);
     connect(CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
 
-    connect(PSEdit1, &QLineEdit::textChanged, this, &TForm1::PSEdit1Change);
-    connect(PSEdit2, &QLineEdit::textChanged, this, &TForm1::PSEdit2Change);
-    PSEdit1->installEventFilter(this);
+    connect(PSEdit1, &TPSEdit::changed, this, &TForm1::PSEdit1Change);
+    connect(PSEdit1, &TPSEdit::clicked, this, &TForm1::PSEdit1Click);
+    connect(PSEdit1, &TPSEdit::doubleClicked, this, &TForm1::PSEdit1DblClick);
+    connect(PSEdit2, &TPSEdit::changed, this, &TForm1::PSEdit2Change);
 
     for (QToolButton* preset : {SpeedButton5, SpeedButton7, SpeedButton18}) {
         connect(preset, &QToolButton::clicked, this, [this, preset] { SpeedButton5Click(preset); });
@@ -674,25 +742,13 @@ void TForm1::ConnectHandlers()
     connect(Setwallpaper1, &QAction::triggered, this, &TForm1::Setwallpaper1Click);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == PSEdit1) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            PSEdit1Click();
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            PSEdit1DblClick();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TForm1::FormCreate()
 {
     Calendar1->setSelectedDate(QDate::currentDate());
     UpdateMonthLabels();
     ShowHolidayList();
     PageControl1->setCurrentWidget(TabSheet2);
-    m_rowCounter = 0;
+    m_page.rowCounter = 0;
     SelectLayer(nullptr);
     if (ImgView->StageCount() > 0 && ImgView->Stage(0) == ::ImgView::StageKind::Background) {
         ImgView->SetStage(0, ::ImgView::StageKind::Custom);
@@ -712,7 +768,11 @@ void TForm1::FormCreate()
     ComboBox3->setCurrentIndex(0);
 }
 
-void TForm1::FormDestroy() { }
+void TForm1::FormDestroy()
+{
+    ClearPage();
+    ImgView->SetComposition(nullptr);
+}
 
 bool TForm1::LoadClipPicture(QString* error)
 {
@@ -723,16 +783,13 @@ bool TForm1::LoadClipPicture(QString* error)
         return true;
     }
     // The picture loader picks the format by the file's extension.
-    const std::pair<QString, ImageControl*> pictures[] = {{colorPath, Image323}, {maskPath, Image324}};
-    for (const auto& [path, control] : pictures) {
-        QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            *error = QStringLiteral("%1\n\n%2").arg(reader.errorString(), QDir::toNativeSeparators(path));
+    for (const auto& [path, control] : {std::pair {colorPath, Image323}, std::pair {maskPath, Image324}}) {
+        const LoadedPicture picture = LoadPicture(path);
+        if (!picture.Ok()) {
+            *error = QStringLiteral("%1\n\n%2").arg(picture.error, QDir::toNativeSeparators(path));
             return false;
         }
-        control->SetBitmap(picture);
+        control->SetBitmap(picture.image);
     }
     return true;
 }
@@ -774,6 +831,10 @@ void TForm1::ImgViewPaintStage(QImage& buffer, int)
     painter.setPen(QColor::fromRgba(kSplashTextColor));
     painter.drawText(
         QRect(kSplashTextAt, QSize(buffer.width(), buffer.height())), Qt::AlignLeft | Qt::AlignTop, kSplashText);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(kSplashIconAt, Image322->Bitmap());
+    // The icon is copied opaquely: its pixels read as RGB32 ignore alpha.
+    const QImage& icon = Image322->Bitmap();
+    if (!icon.isNull()) {
+        painter.drawImage(kSplashIconAt,
+            QImage(icon.constBits(), icon.width(), icon.height(), icon.bytesPerLine(), QImage::Format_RGB32));
+    }
 }

@@ -32,8 +32,10 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
-class TBitmapLayer;
 class TMovePanel;
+class TRubberbandLayer;
+enum class DragState;
+class TPSEdit;
 class TSolLun;
 struct LoadedPicture;
 
@@ -66,13 +68,19 @@ public:
     void DiscoverResources();
 
     // Layer stack and layers panel (Unit1_layers.cpp)
-    void SelectLayer(TBitmapLayer* layer);
+    void ClearPage();
+    void SelectLayer(PositionedLayer* layer);
     void SpeedButton6Click();
-    void LayerMouseDown(TBitmapLayer* layer, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void LayerMouseDown(PositionedLayer* layer, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void RowMouseDown(TMovePanel* row, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void RowMouseMove(TMovePanel* row, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void RowMouseUp(TMovePanel* row, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void eyeImageMouseDown(ImageControl* icon, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Makes layerspanel show the page's rows: panels for new rows, none for
+    // rows that are gone, in tab order, with their colours and icons.
+    void UpdateLayerRows();
+    // The page state: canvas, layer stack, rows, selection, band.
+    Page& CurrentPage() { return m_page; }
 
     // View and layer controls, selection band (Unit1_view.cpp)
     void ImgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -88,8 +96,12 @@ public:
     void PSEdit1DblClick();
     void PSEdit2Change();
     void SpeedButton5Click(QObject* sender);
-    void BandResizing(
-        const QRectF& oldLocation, QRectF& newLocation, int dragState, Qt::KeyboardModifiers shift, float dy, float dx);
+    // Puts the selection band on the layer with the selected row's flags.
+    void AttachBand(PositionedLayer* layer);
+    // The band's drag event: drags linked layers along, shows the read-out.
+    void BandResizing(TRubberbandLayer& sender, const FloatRect& oldLocation, FloatRect& newLocation,
+        DragState dragState, Qt::KeyboardModifiers shift, float dy, float dx);
+    void ResetBandCursor(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
 
     // Border and background, single-photo page, frames (Unit1_pages.cpp)
     void CheckBox4Click();
@@ -142,12 +154,12 @@ public:
     ImageControl* Image8 = nullptr;
     QCheckBox* CheckBox6 = nullptr;
     QLabel* Label2 = nullptr;
-    QLineEdit* PSEdit1 = nullptr;
+    TPSEdit* PSEdit1 = nullptr;
     QToolButton* SpeedButton7 = nullptr;
     QToolButton* SpeedButton18 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
     QLabel* Label7 = nullptr;
-    QLineEdit* PSEdit2 = nullptr;
+    TPSEdit* PSEdit2 = nullptr;
     ImageControl* Image7 = nullptr;
     QCheckBox* CheckBox5 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
@@ -233,15 +245,10 @@ public:
     QAction* ile1 = nullptr;
     QAction* Setwallpaper1 = nullptr;
 
-    // The page state: canvas and layer stack, rows, selection, band.
-    Page m_page;
     // Where "Set Wallpaper" records its settings (empty: the user's own
     // settings file) and how it reaches the desktop (null: the system's).
     QString m_registryFile;
     DesktopChannel* m_desktopChannel = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -251,9 +258,18 @@ private:
     QWidget* CreateToolbar();
     void CreateView();
     void CreateComponents();
+    void LoadBuiltinPictures();
     void ConnectHandlers();
     bool LoadClipPicture(QString* error);
     void ShowError(const QString& message);
 
-    int m_rowCounter = 0;
+    // The view shows the page; every attached layer's press reaches LayerMouseDown.
+    void HookLayerStack();
+    TMovePanel* AddLayerRow(const PageRow& row);
+    TMovePanel* RowPanel(const PageRow* row) const;
+    PageRow* PanelRow(const TMovePanel* panel) const;
+
+    Page m_page;
+    QLabel* m_dragPicture = nullptr; // shows ImageList2 while a row is dragged
+    QPoint m_dragOffset; // the press point in the dragged row
 };

@@ -36,17 +36,6 @@ LoadedPicture Fetch(const PictureSource& source)
     return source ? source() : LoadedPicture {};
 }
 
-// A blended layer of a picture in the frame image format, colours over mask.
-std::unique_ptr<TBitmapLayer> SplitLayer(const QImage& picture, const FloatRect& location)
-{
-    auto layer = std::make_unique<TBitmapLayer>();
-    layer->SetBitmap(SplitFrameBitmap(picture));
-    layer->SetDrawMode(DrawMode::Blend);
-    layer->SetLocation(location);
-    layer->SetFilter(StretchFilter::Linear);
-    return layer;
-}
-
 } // namespace
 
 CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page)
@@ -73,7 +62,7 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
         frame.image = QImage(w, h, kBitmapFormat);
         frame.image.fill(0);
     }
-    AttachLayer(page, SplitLayer(frame.image, Rect(b, b, b + w, b + h)), true, false);
+    MakeFrameLayer(page, frame.image, Rect(b, b, b + w, b + h));
     frame.image = QImage();
 
     const CalendarColours& colours = request.colours;
@@ -90,8 +79,11 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     LoadedPicture title = Fetch(request.title);
     if (!title.Ok())
         return {title.error.isEmpty() ? QStringLiteral("No title image") : title.error};
-    AttachLayer(page, SplitLayer(title.image, Rect(g.stripLeft, g.stripTop, g.stripRight, g.stripBottom)), true, true);
+    std::unique_ptr<TBitmapLayer> strip = SplitFrameImage(title.image);
     title.image = QImage();
+    strip->SetLocation(Rect(g.stripLeft, g.stripTop, g.stripRight, g.stripBottom));
+    strip->SetFilter(StretchFilter::Linear);
+    AttachLayer(page, std::move(strip), true, true);
 
     const HolidayList fixedOnly;
     const HolidayList& holidays = request.holidays ? *request.holidays : fixedOnly;

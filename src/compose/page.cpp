@@ -54,6 +54,7 @@ PageRow& AddLayerRow(Page& page, bool linked)
 {
     auto row = std::make_unique<PageRow>();
     PositionedLayer* layer = page.selectedLayer;
+    row->id = ++page.rowIds;
     row->number = ++page.rowCounter;
     row->tag = layer ? layer->Tag() : 0;
     row->draglock = row->tag != kMovableTag;

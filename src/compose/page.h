@@ -39,6 +39,7 @@ inline constexpr QSize kThumbnailSize {36, 26};
 // The record of a layer row. Its tab order is its position in Page::rows and
 // equals the index of its layer in the stack.
 struct PageRow {
+    quint64 id = 0; // unique among the rows ever made on the page, across ClearPage
     int number = 0; // k: the row counter after increment when the row was made
     int tag = 0; // the layer's tag when the row was made
     bool resizelock = false; // true: the layer may be resized (the band shows handles)
@@ -61,6 +62,7 @@ struct Page {
     PositionedLayer* selectedLayer = nullptr; // the layer the band frames
     PositionedLayer* band = nullptr; // the selection band, a member of the stack
     LayerMouseHandler layerMouseDown; // hooked on every attached layer; kept by ClearPage
+    quint64 rowIds = 0; // the last PageRow::id given; kept by ClearPage
 };
 
 // Frees every layer (the band included) and every row; counter 0, nothing

@@ -7,11 +7,42 @@
 #include "raster/text_image.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 #include <future>
+#include <memory>
 #include <span>
+#include <vector>
 
 namespace {
+
+// The builder's helpers run on threads that stay alive between builds, so a
+// build reuses the memory the last one freed instead of faulting in fresh
+// pages for every photo.
+constexpr int kBuildThreads = 3;
+
+QThreadPool& BuildPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(kBuildThreads);
+        pool.setExpiryTimeout(-1);
+        return true;
+    }();
+    (void)configured;
+    return pool;
+}
+
+template <typename Function, typename... Args>
+auto RunAside(Function function, Args... args) -> std::future<std::invoke_result_t<Function, Args...>>
+{
+    using Result = std::invoke_result_t<Function, Args...>;
+    auto task = std::make_shared<std::packaged_task<Result()>>(
+        [function, ... args = std::move(args)]() mutable { return function(std::move(args)...); });
+    std::future<Result> result = task->get_future();
+    BuildPool().start([task] { (*task)(); });
+    return result;
+}
 
 // The compressed photo, mapped from its file where possible.
 class PhotoBytes {
@@ -166,9 +197,17 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
 {
     PhotoPageResult result;
     const QSize oldCanvas = page.composition.CanvasSize();
+    // The old page's pictures are let go on a worker: returning a few hundred
+    // megabytes to the system takes longer than starting the next decode,
+    // and the new photo's pages are touched only as its rows arrive.
+    std::vector<QImage> oldPictures {page.composition.Canvas()};
+    for (int i = 0; i < page.composition.Count(); ++i) {
+        if (const auto* layer = dynamic_cast<const TBitmapLayer*>(page.composition.At(i)))
+            oldPictures.push_back(layer->Bitmap());
+    }
     ClearPage(page);
-    // The old canvas goes before the new one is made: only its size is kept.
     page.composition.SetCanvas(QImage());
+    RunAside([](std::vector<QImage> pictures) { return pictures.size(); }, std::move(oldPictures));
 
     auto photoFailed = [&](const QString& error) {
         QImage black;
@@ -200,7 +239,7 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
         } catch (const JpegError& e) {
             return photoFailed(QString::fromStdString(e.what()));
         }
-        photoTask = std::async(std::launch::async, DecodePhoto, bytes->View());
+        photoTask = RunAside(DecodePhoto, bytes->View());
     } else {
         const LoadedPicture picture = LoadPicture(request.path);
         if (!picture.Ok())
@@ -214,8 +253,8 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
     const int border = ResolveBorderWidth(width, request.autoBorder, request.borderSpin);
     result.border = border;
     const QSize canvasSize(width + 2 * border, height + 2 * border);
-    auto canvasTask = std::async(std::launch::async, MakeCanvas, canvasSize, std::cref(request.fill));
-    auto frameTask = std::async(std::launch::async, LoadAndSplitFrame, std::cref(request.frame));
+    auto canvasTask = RunAside(MakeCanvas, canvasSize, request.fill);
+    auto frameTask = RunAside(LoadAndSplitFrame, request.frame);
 
     const StampTexts texts = ReadStampTexts(request, bytes ? &*bytes : nullptr);
     const int points = StampPointSize(width);

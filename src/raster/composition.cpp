@@ -6,6 +6,7 @@
 
 Composition::~Composition()
 {
+    onChanged = nullptr;
     Clear();
 }
 

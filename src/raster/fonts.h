@@ -19,6 +19,6 @@ inline const QString kWineFontDir = QStringLiteral("/usr/share/wine/fonts");
 
 // Loads the stand-in faces from `fontDir` (once per directory; needs a
 // QGuiApplication) and installs the substitutions above. A missing file is
-// skipped: the name then resolves to the system's nearest face. Returns
-// the files that were loaded.
+// skipped: the name then resolves to the fallback faces. Returns the files
+// loaded from `fontDir`.
 QStringList LoadApplicationFonts(const QString& fontDir = kWineFontDir);

@@ -49,9 +49,9 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
     const int width = w4 / kSupersampling + 1;
     const int height = h4 / kSupersampling;
 
-    // Grey is enough for white on black: the blue of a pixel is its grey.
-    QImage work(width * kSupersampling, h4, QImage::Format_Grayscale8);
-    work.fill(0);
+    // Premultiplied ARGB is the format QPainter fills glyphs into fastest.
+    QImage work(width * kSupersampling, h4, QImage::Format_ARGB32_Premultiplied);
+    work.fill(0xFF000000u);
     {
         QPainter painter(&work);
         painter.setRenderHint(QPainter::TextAntialiasing);
@@ -63,15 +63,15 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
     QImage image(width, height, kBitmapFormat);
     const Color32 rgb = colour & RGB_MASK;
     for (int y = 0; y < height; ++y) {
-        const uchar* rows[kSupersampling];
+        const QRgb* rows[kSupersampling];
         for (int i = 0; i < kSupersampling; ++i)
-            rows[i] = work.constScanLine(y * kSupersampling + i);
+            rows[i] = reinterpret_cast<const QRgb*>(work.constScanLine(y * kSupersampling + i));
         auto* out = reinterpret_cast<Color32*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             int sum = 0;
-            for (const uchar* row : rows) {
-                const uchar* p = row + x * kSupersampling;
-                sum += p[0] + p[1] + p[2] + p[3];
+            for (const QRgb* row : rows) {
+                const QRgb* p = row + x * kSupersampling;
+                sum += qBlue(p[0]) + qBlue(p[1]) + qBlue(p[2]) + qBlue(p[3]);
             }
             out[x] = rgb | Color32(sum >> 4) << 24;
         }

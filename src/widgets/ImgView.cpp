@@ -26,13 +26,25 @@ ImgView::ImgView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
-    UpdateScrollRanges();
+    SetComposition(nullptr);
+}
+
+ImgView::~ImgView()
+{
+    m_composition->onChanged = nullptr;
+}
+
+void ImgView::SetComposition(Composition* composition)
+{
+    m_composition->onChanged = nullptr;
+    m_composition = composition != nullptr ? composition : &m_ownComposition;
+    m_composition->onChanged = [this] { Changed(); };
+    Changed();
 }
 
 void ImgView::SetCanvas(QImage canvas)
 {
-    m_canvas = std::move(canvas);
-    Changed();
+    m_composition->SetCanvas(std::move(canvas));
 }
 
 void ImgView::Changed()
@@ -62,7 +74,8 @@ QSizeF ImgView::ScaledCanvasSize() const
     if (CanvasEmpty()) {
         return {0.0, 0.0};
     }
-    return {m_canvas.width() * double(m_scale), m_canvas.height() * double(m_scale)};
+    const QImage& canvas = m_composition->Canvas();
+    return {canvas.width() * double(m_scale), canvas.height() * double(m_scale)};
 }
 
 QPointF ImgView::CanvasOrigin() const
@@ -101,7 +114,13 @@ QRectF ImgView::CanvasRectInView() const
     if (CanvasEmpty()) {
         return {};
     }
-    return CanvasToView(QRectF(0, 0, m_canvas.width(), m_canvas.height()));
+    const QImage& canvas = m_composition->Canvas();
+    return CanvasToView(QRectF(0, 0, canvas.width(), canvas.height()));
+}
+
+ViewMapping ImgView::Mapping() const
+{
+    return ViewMapping::Zoom(double(m_scale), CanvasOrigin());
 }
 
 void ImgView::SetStage(int index, StageKind kind)
@@ -152,15 +171,8 @@ void ImgView::RenderBuffer()
 
 void ImgView::DrawCanvas()
 {
-    if (CanvasEmpty()) {
-        return;
-    }
-    // The canvas is always drawn opaque: the same pixels read as RGB32 ignore
-    // whatever alpha a pattern left in them, without a copy.
-    const QImage opaque(
-        m_canvas.constBits(), m_canvas.width(), m_canvas.height(), m_canvas.bytesPerLine(), QImage::Format_RGB32);
     QPainter painter(&m_buffer);
-    painter.drawImage(CanvasRectInView(), opaque);
+    RenderComposition(painter, *m_composition, Mapping(), m_buffer.rect());
 }
 
 void ImgView::paintEvent(QPaintEvent*)
@@ -181,22 +193,31 @@ void ImgView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-void ImgView::mousePressEvent(QMouseEvent* event)
+LayerMouseEvent ImgView::LayerEvent(const QMouseEvent* event) const
 {
     const QPoint p = event->position().toPoint();
-    emit MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    return {event->button(), event->buttons(), event->modifiers(), p.x(), p.y(), Mapping()};
+}
+
+void ImgView::mousePressEvent(QMouseEvent* event)
+{
+    const LayerMouseEvent e = LayerEvent(event);
+    m_composition->MouseDown(e);
+    emit MouseDown(e.button, e.modifiers, e.x, e.y);
 }
 
 void ImgView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
-    emit MouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
+    const LayerMouseEvent e = LayerEvent(event);
+    m_composition->MouseMove(e);
+    emit MouseMove(e.buttons, e.modifiers, e.x, e.y);
 }
 
 void ImgView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
-    emit MouseUp(event->button(), event->modifiers(), p.x(), p.y());
+    const LayerMouseEvent e = LayerEvent(event);
+    m_composition->MouseUp(e);
+    emit MouseUp(e.button, e.modifiers, e.x, e.y);
 }
 
 void ImgView::wheelEvent(QWheelEvent* event)

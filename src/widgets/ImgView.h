@@ -1,5 +1,7 @@
 #pragma once
 
+#include "raster/composition.h"
+
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QImage>
@@ -10,8 +12,8 @@
 
 class QMenu;
 
-// The composition view: the canvas bitmap shown at a scale inside a
-// scrollable viewport. Every repaint renders the paint stages, in order, into
+// The composition view: a composition (the canvas bitmap and its layer stack)
+// shown at a scale inside a scrollable viewport. Every repaint renders the paint stages, in order, into
 // the buffer (a bitmap of the viewport's size, in view pixels) and then shows
 // the buffer. A canvas smaller than the viewport at the current scale is
 // centred; a larger one scrolls.
@@ -26,19 +28,31 @@ public:
     enum class StageKind {
         Background, // clears the buffer to the view's background colour
         Custom, // raises PaintStage, whose handler draws into the buffer
-        Canvas, // the canvas, stretched to its place in the view, opaque
+        Canvas, // the canvas, opaque, and the visible layers over it (RenderComposition)
     };
 
     static constexpr float kInitialScale = 0.3f;
 
     explicit ImgView(QWidget* parent = nullptr);
+    ~ImgView() override;
 
-    // The canvas is empty (null) until a page exists. After changing its
-    // pixels or its size through Canvas(), call Changed().
-    QImage& Canvas() { return m_canvas; }
-    const QImage& Canvas() const { return m_canvas; }
+    // The composition shown: the view's own until SetComposition gives it
+    // another one (not owned; nullptr returns to the view's own). The view
+    // repaints whenever the composition reports a change.
+    Composition& Layers() { return *m_composition; }
+    const Composition& Layers() const { return *m_composition; }
+    void SetComposition(Composition* composition);
+
+    // The composition's canvas. It is empty (null) until a page exists. After
+    // changing its pixels or its size through Canvas(), call Changed().
+    QImage& Canvas() { return m_composition->MutableCanvas(); }
+    const QImage& Canvas() const { return m_composition->Canvas(); }
     void SetCanvas(QImage canvas);
-    bool CanvasEmpty() const { return m_canvas.isNull() || m_canvas.width() <= 0 || m_canvas.height() <= 0; }
+    bool CanvasEmpty() const
+    {
+        const QImage& canvas = m_composition->Canvas();
+        return canvas.isNull() || canvas.width() <= 0 || canvas.height() <= 0;
+    }
     // Recomputes the scroll ranges and repaints.
     void Changed();
 
@@ -56,6 +70,8 @@ public:
     QRectF ViewToCanvas(const QRectF& viewRect) const;
     // The canvas rectangle in view pixels (empty when there is no canvas).
     QRectF CanvasRectInView() const;
+    // Canvas pixels to view pixels, as the layers and RenderComposition take it.
+    ViewMapping Mapping() const;
 
     // The paint buffer: valid during PaintStage and after a repaint.
     QImage& Buffer() { return m_buffer; }
@@ -77,7 +93,9 @@ public:
 signals:
     // Raised by a Custom stage while rendering; stage is its index.
     void PaintStage(QImage& buffer, int stage);
-    // Presses, moves and releases in view pixels.
+    // Presses, moves and releases in view pixels. The layers have them first:
+    // a press goes to the topmost layer hit (Composition::MouseDown), which
+    // then receives the moves and the release; the view's signals follow.
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -100,8 +118,10 @@ private:
     QSizeF ScaledCanvasSize() const;
     void UpdateScrollRanges();
     void DrawCanvas();
+    LayerMouseEvent LayerEvent(const QMouseEvent* event) const;
 
-    QImage m_canvas;
+    Composition m_ownComposition;
+    Composition* m_composition = &m_ownComposition;
     QImage m_buffer;
     QFont m_bufferFont;
     float m_scale = kInitialScale;

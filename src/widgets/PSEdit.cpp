@@ -279,6 +279,15 @@ void TPSEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
 }
 
+void TPSEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        setMinimumHeight(MinimumHeight());
+        PlaceButton();
+    }
+}
+
 void TPSEdit::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);

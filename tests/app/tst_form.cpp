@@ -3,16 +3,20 @@
 
 #include "form_fixture.h"
 
+#include "raster/builtin_pictures.h"
 #include "widgets/ImgView.h"
+#include "widgets/PSEdit.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -113,7 +117,10 @@ private slots:
             QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
         }
         QCOMPARE(w.PSEdit1->text(), QString("30"));
-        QCOMPARE(w.PSEdit1->geometry(), QRect(40, 4, 44, 21));
+        // The slider edit grows to its minimum height for the font.
+        QCOMPARE(w.PSEdit1->pos(), QPoint(40, 4));
+        QCOMPARE(w.PSEdit1->width(), 44);
+        QVERIFY(w.PSEdit1->height() >= std::max(21, w.PSEdit1->MinimumHeight()));
         QCOMPARE(w.PSEdit2->text(), QString("255"));
         QCOMPARE(ControlTag(w.SpeedButton7), 3);
         QCOMPARE(ControlTag(w.SpeedButton18), 2);
@@ -152,6 +159,10 @@ private slots:
         QVERIFY(w.Label1->isHidden());
         QVERIFY(w.holi->isHidden());
 
+        for (QWidget* list : {static_cast<QWidget*>(w.DriveComboBox1), static_cast<QWidget*>(w.DirectoryListBox2),
+                 static_cast<QWidget*>(w.FileListBox1)}) {
+            QCOMPARE(list->font().pixelSize(), 12);
+        }
         QCOMPARE(w.Calendar1->firstDayOfWeek(), Qt::Sunday);
         QCOMPARE(w.Calendar1->selectedDate(), QDate::currentDate());
         QCOMPARE(w.ImgView->Scale(), 0.3f);
@@ -194,6 +205,21 @@ private slots:
         QCOMPARE(f.form->FileListBox1->Mask(), QString("*.jpg"));
         QCOMPARE(Entries(f.form->FileListBox1), (QStringList {"p1.JPG", "p2.jpg"}));
         QCOMPARE(f.form->FileListBox1->currentRow(), -1);
+
+        // Selecting entries during discovery is not a click of the user.
+        QSignalSpy clicks(f.form->FileListBox1, &FileListBox::Click);
+        f.form->DiscoverResources();
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(f.form->ComboBox3->count(), frames.size() + 2);
+    }
+
+    void viewHasTheFocusAtStart()
+    {
+        QTemporaryDir dir;
+        FormFixture f(dir.path(), true);
+        QApplication::setActiveWindow(f.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), f.form->ImgView);
     }
 
     void awkwardNamesAreListedAndResolved()
@@ -251,14 +277,9 @@ private slots:
         QFETCH(bool, withRgb);
         QFETCH(bool, withAlpha);
         QFETCH(bool, loaded);
-        QImage builtInColor;
-        QImage builtInMask;
-        {
-            QTemporaryDir empty;
-            FormFixture f(empty.path());
-            builtInColor = f.form->Image323->Bitmap();
-            builtInMask = f.form->Image324->Bitmap();
-        }
+        const QImage builtInColor = builtin::LoadBuiltinPicture(builtin::kClipColor);
+        const QImage builtInMask = builtin::LoadBuiltinPicture(builtin::kClipMask);
+        QVERIFY(!builtInColor.isNull() && !builtInMask.isNull());
         QTemporaryDir dir;
         if (withRgb) {
             QVERIFY(WriteTestJpeg(dir.filePath("rgb.jpg"), {30, 20}, Qt::red));

@@ -6,7 +6,6 @@
 #include "platform/fake_desktop_channel.h"
 #include "raster/jpeg_probe.h"
 
-#include "compose/selection_band.h"
 #include "output/flatten.h"
 #include "platform/screen_size.h"
 #include "platform/user_registry.h"
@@ -42,8 +41,8 @@ struct TestPage {
 // on the photo.
 TestPage BuildPage(TForm1& form, QSize canvas, int border)
 {
-    Page& page = form.m_page;
-    ClearPage(page);
+    Page& page = form.CurrentPage();
+    form.ClearPage();
     QImage white(canvas, kBitmapFormat);
     white.fill(kBorder);
     page.composition.SetCanvas(white);
@@ -67,7 +66,7 @@ TestPage BuildPage(TForm1& form, QSize canvas, int border)
     const float top = float(canvas.height() - border) + border / 4.0f;
     stamp->SetLocation({float(canvas.width() - 5 * border), top, float(canvas.width() - border), top + border / 2.0f});
     built.stamp = AttachLayer(page, std::move(stamp), true, false);
-    AttachBand(page, built.photo, {});
+    form.SelectLayer(built.photo); // rows shown, the band on the photo
     return built;
 }
 
@@ -85,9 +84,9 @@ QByteArray ReadAll(const QString& path)
 
 QImage FlattenWithoutBand(TForm1& form)
 {
-    const HiddenLayer hidden(form.m_page.band);
-    const QSize size = form.m_page.composition.CanvasSize();
-    return FlattenComposition(form.m_page.composition, size, QRect(QPoint(0, 0), size));
+    const HiddenLayer hidden(form.CurrentPage().band);
+    const QSize size = form.CurrentPage().composition.CanvasSize();
+    return FlattenComposition(form.CurrentPage().composition, size, QRect(QPoint(0, 0), size));
 }
 
 } // namespace
@@ -188,7 +187,7 @@ void TestOutput::savesAtGaugeQuality()
     const QString path = m_dir->filePath("page.jpg");
     QVERIFY2(QFile::exists(path), qPrintable(QDir(m_dir->path()).entryList().join(", ")));
     QVERIFY(!ErrorBox());
-    QVERIFY(form.m_page.band->Visible());
+    QVERIFY(form.CurrentPage().band->Visible());
 
     JpegProbe probe;
     QVERIFY(ReadJpegHeader(ReadAll(path), &probe));
@@ -225,7 +224,7 @@ void TestOutput::replacesOrKeepsExistingFile()
     QVERIFY2(ErrorBox()->text().contains(path), qPrintable(ErrorBox()->text()));
     QCOMPARE(ReadAll(path), before);
     QCOMPARE(QDir(m_dir->path()).entryList({"old.jpg*"}, QDir::Files | QDir::Hidden), QStringList {"old.jpg"});
-    QVERIFY(form.m_page.band->Visible());
+    QVERIFY(form.CurrentPage().band->Visible());
 }
 
 void TestOutput::cancelAndEmptyPageWriteNothing()
@@ -316,7 +315,7 @@ void TestOutput::wallpaperCommands()
     }
     if (expected.destRect.left() > 0)
         QCOMPARE(bitmap.pixel(expected.destRect.left() - 1, 10) & 0xFFFFFF, 0u); // the black strip
-    QVERIFY(form.m_page.band->Visible());
+    QVERIFY(form.CurrentPage().band->Visible());
     QCOMPARE(m_desktop.buses.size(), 1); // no desktop named in the test: the portal
 }
 
@@ -338,8 +337,8 @@ void TestOutput::clipboardGetsFlattenedPage()
     TForm1& form = *m_fixture->form;
     const TestPage page = BuildPage(form, {400, 300}, 20);
     page.stamp->SetVisible(false);
-    const QImage canvasBefore = form.m_page.composition.Canvas();
-    const QImage withBand = FlattenComposition(form.m_page.composition, {400, 300}, QRect(0, 0, 400, 300));
+    const QImage canvasBefore = form.CurrentPage().composition.Canvas();
+    const QImage withBand = FlattenComposition(form.CurrentPage().composition, {400, 300}, QRect(0, 0, 400, 300));
     const QImage expected = FlattenWithoutBand(form);
     QVERIFY(withBand != expected); // the band would show
 
@@ -347,9 +346,9 @@ void TestOutput::clipboardGetsFlattenedPage()
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(kBitmapFormat);
     QCOMPARE(copied.size(), QSize(400, 300));
     QCOMPARE(copied, expected);
-    QVERIFY(form.m_page.band->Visible());
+    QVERIFY(form.CurrentPage().band->Visible());
     // The canvas keeps the border only; the flattened picture is not written into it.
-    QCOMPARE(form.m_page.composition.Canvas(), canvasBefore);
+    QCOMPARE(form.CurrentPage().composition.Canvas(), canvasBefore);
 }
 
 QTEST_MAIN(TestOutput)

@@ -3,6 +3,7 @@
 #include "calendar/holiday_list.h"
 #include "calendar/month_text.h"
 #include "compose/page.h"
+#include "compose/selection_band.h"
 #include "raster/text_image.h"
 
 #include <QTest>
@@ -171,6 +172,29 @@ private slots:
         Page page;
         QVERIFY(BuildCalendarPage(f.request, page).Ok());
         QCOMPARE(page.composition.Count(), 6 + cells + 1);
+    }
+
+    void aLinkedDragOfADayCellMovesTheStripAndTheCells()
+    {
+        Fixture f(2009, 2, 300, 200);
+        Page page;
+        QVERIFY(BuildCalendarPage(f.request, page).Ok());
+        std::vector<FloatRect> before;
+        for (int i = 0; i < page.composition.Count(); ++i)
+            before.push_back(page.composition.At(i)->Location());
+        const int dayCell = 12;
+        PickLayer(page, page.composition.At(dayCell));
+        QVERIFY(DragLinkedLayers(page, DragState::MoveDrag, 7, -3));
+        for (int i = 0; i < page.composition.Count(); ++i) {
+            FloatRect expected = before[std::size_t(i)];
+            if (i >= 5 && i < page.composition.Count() - 1) {
+                expected.left += 7;
+                expected.right += 7;
+                expected.top -= 3;
+                expected.bottom -= 3;
+            }
+            QVERIFY2(page.composition.At(i)->Location() == expected, qPrintable(QString::number(i)));
+        }
     }
 
     void aFrameIsStretchedOverThePhoto()

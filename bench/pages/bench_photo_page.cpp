@@ -1,0 +1,199 @@
+#include "bench_photos.h"
+
+#include "pages/photo_page.h"
+#include "raster/jpeg_decoder.h"
+#include "raster/jpeg_encoder.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+// The single-photo page against libjpeg-turbo's decode of the same photo:
+// the page is decode, canvas (pattern tiled), a 1024 x 1536 frame decoded
+// from its JPEG file and split, both stamps. The page's time should stay
+// within 1.5 x the decode's, its peak memory within 2.5 x the decoded photo
+// plus the decoded frame.
+
+namespace {
+
+constexpr int kFrameWidth = 1024;
+constexpr int kFrameHeight = 1536;
+
+// A frame like the built-in ones: white colour half; the mask half white
+// with a black window whose edge is ragged, saved as a JPEG *.frm file.
+class BenchFrame {
+public:
+    BenchFrame()
+    {
+        QImage picture(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        QRandomGenerator random(7);
+        QPolygonF window;
+        const QRectF inner(70, kFrameHeight / 2 + 70, kFrameWidth - 140, kFrameHeight / 2 - 140);
+        for (int i = 0; i < 400; ++i) {
+            const double t = i / 400.0;
+            const double jitter = random.bounded(24.0);
+            if (t < 0.25)
+                window << QPointF(inner.left() + t * 4 * inner.width(), inner.top() + jitter);
+            else if (t < 0.5)
+                window << QPointF(inner.right() - jitter, inner.top() + (t - 0.25) * 4 * inner.height());
+            else if (t < 0.75)
+                window << QPointF(inner.right() - (t - 0.5) * 4 * inner.width(), inner.bottom() - jitter);
+            else
+                window << QPointF(inner.left() + jitter, inner.bottom() - (t - 0.75) * 4 * inner.height());
+        }
+        painter.drawPolygon(window);
+        painter.end();
+        m_path = m_dir.filePath(QStringLiteral("Hand crop.frm"));
+        QFile file(m_path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(EncodeJpeg(picture, 90));
+    }
+    const QString& Path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+const BenchFrame& Frame()
+{
+    static const BenchFrame frame;
+    return frame;
+}
+
+void LoadTahoma()
+{
+    static const bool loaded = [] {
+        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+            QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+        return true;
+    }();
+    (void)loaded;
+}
+
+PhotoPageRequest Request(const QString& photo)
+{
+    PhotoPageRequest request;
+    request.path = photo;
+    request.fill.mode = FillMode::Pattern;
+    QImage pattern(128, 128, QImage::Format_ARGB32);
+    pattern.fill(0xFFF4EEE0);
+    request.fill.pattern = pattern;
+    request.frame.path = Frame().Path();
+    request.dateStamp = true;
+    request.makerStamp = true;
+    return request;
+}
+
+QString Photo(benchmark::State& state)
+{
+    const QStringList photos
+        = BenchPhotos(state.range(0) == 6000 ? QStringLiteral("big-6000x4000.jpg") : QStringLiteral("p01.jpg"));
+    if (photos.isEmpty())
+        state.SkipWithError("sample photos not found");
+    return photos.value(0);
+}
+
+void BM_PhotoDecode(benchmark::State& state)
+{
+    const QString photo = Photo(state);
+    if (photo.isEmpty())
+        return;
+    JpegDecoder decoder;
+    for (auto _ : state) {
+        const QImage image = decoder.DecodeFile(photo);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_PhotoPage(benchmark::State& state)
+{
+    const QString photo = Photo(state);
+    if (photo.isEmpty())
+        return;
+    LoadTahoma();
+    const PhotoPageRequest request = Request(photo);
+    Page page;
+    for (auto _ : state) {
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        if (result.status != PhotoPageStatus::Built || page.composition.Count() != 4) {
+            state.SkipWithError("page not built");
+            return;
+        }
+    }
+}
+
+// /proc/self/status fields in kB.
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
+
+// Peak resident memory of one build over the resident memory before it.
+// Large blocks are forced to mmap and the heap is trimmed, so that freed pages
+// leave the process (earlier benchmarks leave free heap behind that a build
+// would reuse unseen) and every build starts from the same floor; writing 5
+// to clear_refs resets the kernel's high-water mark. Run it in a process of
+// its own (--benchmark_filter=PeakMemory): blocks freed by earlier benchmarks
+// before the mmap threshold was set stay resident and would be reused unseen.
+void BM_PhotoPagePeakMemory(benchmark::State& state)
+{
+    const QString photo = Photo(state);
+    if (photo.isEmpty())
+        return;
+    LoadTahoma();
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    const PhotoPageRequest request = Request(photo);
+    {
+        Page warmUp; // fills the font caches and maps the libraries
+        BuildPhotoPage(request, warmUp);
+    }
+    const JpegSize size = [&] {
+        QFile file(photo);
+        file.open(QIODevice::ReadOnly);
+        return JpegDecoder::ReadSize(file.readAll());
+    }();
+    const double photoBytes = 4.0 * size.width * size.height;
+    const double frameBytes = 4.0 * kFrameWidth * kFrameHeight;
+    double worst = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKilobytes("VmRSS");
+        {
+            Page page;
+            BuildPhotoPage(request, page);
+            const long peak = StatusKilobytes("VmHWM");
+            worst = std::max(worst, (peak - before) * 1024.0);
+        }
+    }
+    state.counters["peak_MB"] = worst / 1e6;
+    state.counters["budget_MB"] = 2.5 * (photoBytes + frameBytes) / 1e6;
+    state.counters["x_photo_and_frame"] = worst / (photoBytes + frameBytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_PhotoDecode)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoPage)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoPagePeakMemory)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
