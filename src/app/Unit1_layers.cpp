@@ -111,7 +111,7 @@ TMovePanel* TForm1::AddLayerRow(const PageRow& row)
     panel->setProperty(kRowIdProperty, row.id);
     panel->SetFontColor(Qt::black);
     panel->setFixedHeight(kRowHeight);
-    panel->QLabel::setText(RowCaption(row.number));
+    panel->setText(RowCaption(row.number));
     panel->setAlignment(Qt::AlignCenter);
     panel->setProperty("tag", row.tag);
     panel->setFreeresize(row.freeresize);
