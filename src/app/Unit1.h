@@ -13,6 +13,7 @@ class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
 class ImageControl;
+class DesktopChannel;
 class ImgView;
 class Panel;
 class SheetRun;
@@ -141,6 +142,8 @@ public:
     void Strectched1Click();
     void ile1Click();
     void Setwallpaper1Click();
+    void SetWallpaper(const QString& code);
+    void saFileSelected(const QString& file);
 
     // Right strip
     QWidget* Panel1 = nullptr;
@@ -249,6 +252,11 @@ public:
     QAction* Strectched1 = nullptr;
     QAction* ile1 = nullptr;
     QAction* Setwallpaper1 = nullptr;
+
+    // Where "Set Wallpaper" records its settings (empty: the user's own
+    // settings file) and how it reaches the desktop (null: the system's).
+    QString m_registryFile;
+    DesktopChannel* m_desktopChannel = nullptr;
 
 private:
     // Multi-photo sheets (Unit1_sheets.cpp)
