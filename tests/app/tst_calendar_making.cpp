@@ -7,11 +7,13 @@
 #include "compose/movepanel.h"
 #include "compose/page.h"
 #include "raster/bitmap_layer.h"
+#include "widgets/ImgView.h"
 #include "widgets/image_control.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -191,6 +193,51 @@ private slots:
         QVERIFY(HolidayEntries(Form()).contains("0209"));
         QVERIFY(WriteTestJpeg(m_dir.filePath("b.jpg"), kPhotoSizes[1], Qt::darkCyan));
         Form().Calendar1->setSelectedDate(QDate(2006, 5, 1));
+    }
+
+    // The user clicks a day cell on the view, then drags it: with its link icon
+    // on, the title strip and every day cell follow; the photo, frame, year,
+    // month number, month name and clip stay.
+    void draggingADayCellDragsTheStripAndTheCells()
+    {
+        QVERIFY(WriteTestJpeg(m_dir.filePath("d.jpg"), {600, 400}, Qt::darkCyan));
+        Form().FileListBox1->Reread();
+        Form().FileListBox1->setCurrentRow(3);
+        Making();
+        QFile::remove(m_dir.filePath("d.jpg"));
+        Form().FileListBox1->Reread();
+        Page& page = Form().CurrentPage();
+        QCOMPARE(page.rows.size(), std::size_t(42));
+        Form().ImgView->SetScale(0.5f);
+        std::vector<FloatRect> before;
+        for (int i = 0; i < 42; ++i)
+            before.push_back(page.composition.At(i)->Location());
+
+        const int cell = 6 + 7 + 3; // row 1, Wednesday
+        const FloatRect r = before[cell];
+        const QPoint press
+            = Form().ImgView->CanvasToView(QPointF((r.left + r.right) / 2, (r.top + r.bottom) / 2)).toPoint();
+        QWidget* viewport = Form().ImgView->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, press);
+        QCOMPARE(page.selectedLayer, page.composition.At(cell));
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(viewport, press + QPoint(5, 3));
+        QTest::mouseMove(viewport, press + QPoint(10, 6));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, press + QPoint(10, 6));
+
+        for (int i = 0; i < 42; ++i) {
+            FloatRect expected = before[std::size_t(i)];
+            if (i >= 5 && i <= 40) {
+                expected.left += 20;
+                expected.right += 20;
+                expected.top += 12;
+                expected.bottom += 12;
+            }
+            const FloatRect now = page.composition.At(i)->Location();
+            QVERIFY2(qAbs(now.left - expected.left) < 0.01f && qAbs(now.top - expected.top) < 0.01f
+                    && qAbs(now.right - expected.right) < 0.01f,
+                qPrintable(QStringLiteral("layer %1 at %2, %3").arg(i).arg(now.left).arg(now.top)));
+        }
     }
 
     void anEmptyFileListDoesNothing()
