@@ -13,8 +13,12 @@ class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
 class ImageControl;
+class DesktopChannel;
 class ImgView;
 class Panel;
+class SheetRun;
+struct SheetEnd;
+struct SheetShape;
 class QAction;
 class QCalendarWidget;
 class QCheckBox;
@@ -113,6 +117,11 @@ public:
     // Multi-photo sheets (Unit1_sheets.cpp)
     void SpeedButton8Click();
     void SpeedButton1Click(QObject* sender);
+    // True while a sheet builds up photo by photo.
+    bool SheetBuilding() const { return m_sheetRun != nullptr; }
+    // How long one turn of the event loop may spend placing sheet photos
+    // before the view repaints and the loop goes on (0: one photo a turn).
+    int sheetTurnMs = 15;
 
     // Calendar page and month selector (Unit1_calendar.cpp)
     void UpdateMonthLabels();
@@ -133,6 +142,8 @@ public:
     void Strectched1Click();
     void ile1Click();
     void Setwallpaper1Click();
+    void SetWallpaper(const QString& code);
+    void saFileSelected(const QString& file);
 
     // Right strip
     QWidget* Panel1 = nullptr;
@@ -242,7 +253,19 @@ public:
     QAction* ile1 = nullptr;
     QAction* Setwallpaper1 = nullptr;
 
+    // Where "Set Wallpaper" records its settings (empty: the user's own
+    // settings file) and how it reaches the desktop (null: the system's).
+    QString m_registryFile;
+    DesktopChannel* m_desktopChannel = nullptr;
+
 private:
+    // Multi-photo sheets (Unit1_sheets.cpp)
+    friend class SheetRun;
+    void StartSheet(SheetShape shape);
+    void StepSheet();
+    void EndSheet(const SheetEnd& end, bool moveSelection);
+    SheetRun* m_sheetRun = nullptr;
+
     void CreateControls();
     QWidget* CreateLayersTab();
     QWidget* CreateRunTab();
