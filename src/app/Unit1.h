@@ -34,6 +34,8 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TMovePanel;
+class TRubberbandLayer;
+enum class DragState;
 class TPSEdit;
 class TSolLun;
 struct LoadedPicture;
@@ -95,8 +97,12 @@ public:
     void PSEdit1DblClick();
     void PSEdit2Change();
     void SpeedButton5Click(QObject* sender);
-    void BandResizing(
-        const QRectF& oldLocation, QRectF& newLocation, int dragState, Qt::KeyboardModifiers shift, float dy, float dx);
+    // Puts the selection band on the layer with the selected row's flags.
+    void AttachBand(PositionedLayer* layer);
+    // The band's drag event: drags linked layers along, shows the read-out.
+    void BandResizing(TRubberbandLayer& sender, const FloatRect& oldLocation, FloatRect& newLocation,
+        DragState dragState, Qt::KeyboardModifiers shift, float dy, float dx);
+    void ResetBandCursor(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
 
     // Border and background, single-photo page, frames (Unit1_pages.cpp)
     void CheckBox4Click();

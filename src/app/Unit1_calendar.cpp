@@ -3,24 +3,93 @@
 
 #include "app/Unit1.h"
 
+#include "calendar/SolnLun.h"
+#include "calendar/calendar_page.h"
 #include "calendar/month_text.h"
+#include "pages/border.h"
+#include "pages/frame_image.h"
+#include "pages/photo_page.h"
 #include "raster/color32.h"
 #include "raster/picture_loader.h"
+#include "raster/text_image.h"
+#include "widgets/file_lists.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
 // Title items 0 to 2 are the built-in title pictures; later items name files.
 constexpr int kBuiltInTitleCount = 3;
+
+constexpr Color32 kOpaqueBlack = 0xFF000000;
+
+// The busy cursor while a page is built. It comes back to normal on every
+// way out of the build, a title or frame file that fails to load included.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { Restore(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+    void Restore()
+    {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = true;
+};
+
+BorderFill CurrentBorderFill(const TForm1& form)
+{
+    BorderFill fill;
+    fill.mode = form.RadioButton1->isChecked() ? FillMode::Colour : FillMode::Pattern;
+    fill.colour = ColorToColor32(form.Panel10->Color());
+    fill.pattern = form.Image327->Bitmap();
+    return fill;
+}
+
+// The frame chosen in the Calendar tab's frame list.
+FrameChoice CalendarFrameChoice(const TForm1& form)
+{
+    const int item = form.ComboBox1->currentIndex();
+    const ImageControl* const builtIn[kBuiltInFrameCount] = {form.Image4, form.Image5, form.Image6};
+    FrameChoice choice;
+    if (item >= kFirstBuiltInFrameItem && item < kFirstFrameFileItem)
+        choice.picture = builtIn[item - kFirstBuiltInFrameItem]->Bitmap();
+    else if (item >= kFirstFrameFileItem)
+        choice.path = TForm1::ResourceItemPath(form.ComboBox1->itemText(item));
+    return choice;
+}
+
+CalendarColours CalendarPanelColours(const TForm1& form)
+{
+    CalendarColours colours;
+    colours.year = form.Panel22->Color();
+    colours.monthNumber = form.Panel24->Color();
+    colours.monthName = form.Panel25->Color();
+    colours.weekday = form.Panel27->Color();
+    colours.saturday = form.Panel28->Color();
+    colours.sundayAndHoliday = form.Panel29->Color();
+    colours.otherMonth = form.Panel34->Color();
+    return colours;
+}
 
 } // namespace
 
@@ -33,7 +102,64 @@ void TForm1::UpdateMonthLabels()
     Panel25->setText(EnglishMonthName(date.month()));
 }
 
-void TForm1::SpeedButton9Click() { }
+void TForm1::SpeedButton9Click()
+{
+    if (FileListBox1->count() == 0)
+        return;
+    BusyCursor busy;
+    try {
+        const QDate month = Calendar1->selectedDate();
+        m_holidays.AddLunarHolidays(*con1, month.year());
+        ShowHolidayList();
+        if (FileListBox1->currentRow() < 0)
+            FileListBox1->setCurrentRow(0);
+        ClearPage();
+
+        const QString path = FileListBox1->FileName();
+        LoadedPicture photo = LoadPicture(path);
+        // Every build steps the selection on, so repeated clicks make pages
+        // from successive photos; past the last file nothing is selected and
+        // the next build starts again from the first.
+        FileListBox1->setCurrentRow(FileListBox1->currentRow() + 1);
+        if (!photo.Ok()) {
+            QImage& canvas = m_page.composition.MutableCanvas();
+            if (!canvas.isNull())
+                canvas.fill(kOpaqueBlack);
+            m_page.composition.NotifyChanged();
+            busy.Restore();
+            ShowError(PhotoLoadFailureMessage(path));
+            return;
+        }
+
+        CalendarPageRequest request;
+        request.year = month.year();
+        request.month = month.month();
+        request.border = ResolveBorderWidth(photo.image.width(), CheckBox4->isChecked(), ud1->value());
+        ud1->setValue(request.border);
+        request.photo = std::move(photo.image);
+        request.fill = CurrentBorderFill(*this);
+        request.frame = [this] { return LoadFrameImage(CalendarFrameChoice(*this)); };
+        request.title = [this] { return LoadTitleImage(ComboBox2); };
+        request.colours = CalendarPanelColours(*this);
+        request.holidays = &m_holidays;
+        request.clipColour = Image323->Bitmap();
+        request.clipMask = Image324->Bitmap();
+        request.dotsPerInch = ScreenDotsPerInch();
+
+        const CalendarPageResult result = BuildCalendarPage(request, m_page);
+        UpdateLayerRows();
+        if (!result.Ok()) {
+            busy.Restore();
+            ShowError(result.error);
+            return;
+        }
+        SelectLayer(m_page.selectedLayer);
+    } catch (const std::exception& error) {
+        UpdateLayerRows();
+        busy.Restore();
+        ShowError(QString::fromLocal8Bit(error.what()));
+    }
+}
 
 void TForm1::SpeedButton10Click()
 {

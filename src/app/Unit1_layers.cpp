@@ -111,7 +111,7 @@ TMovePanel* TForm1::AddLayerRow(const PageRow& row)
     panel->setProperty(kRowIdProperty, row.id);
     panel->SetFontColor(Qt::black);
     panel->setFixedHeight(kRowHeight);
-    panel->QLabel::setText(RowCaption(row.number));
+    panel->setText(RowCaption(row.number));
     panel->setAlignment(Qt::AlignCenter);
     panel->setProperty("tag", row.tag);
     panel->setFreeresize(row.freeresize);
@@ -187,16 +187,7 @@ void TForm1::SelectLayer(PositionedLayer* layer)
     const bool selected = layer != nullptr;
     if (selected) {
         ImgView->setFocus();
-        AttachBand(m_page, layer,
-            [this](TRubberbandLayer&, const FloatRect& oldLocation, FloatRect& newLocation, DragState state,
-                Qt::KeyboardModifiers shift, float dy, float dx) {
-                const auto toRect
-                    = [](const FloatRect& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)); };
-                QRectF proposed = toRect(newLocation);
-                BandResizing(toRect(oldLocation), proposed, static_cast<int>(state), shift, dy, dx);
-                newLocation = {
-                    float(proposed.left()), float(proposed.top()), float(proposed.right()), float(proposed.bottom())};
-            });
+        AttachBand(layer);
         if (const PageRow* row = m_page.selectedRow) {
             CheckBox3->setChecked(row->resizelock);
             CheckBox1->setChecked(row->freeresize);

@@ -2,10 +2,11 @@
 
 #include "app/Unit1.h"
 
-#include "compose/band_geometry.h"
+#include "compose/selection_band.h"
 #include "widgets/ImgView.h"
 #include "widgets/PSEdit.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 namespace {
@@ -37,15 +38,42 @@ void TForm1::ImgViewMouseWheel(int wheelDelta, Qt::KeyboardModifiers, QPoint)
     PSEdit1->SetValue(PSEdit1->Value() - wheelDelta / kWheelNotch);
 }
 
-void TForm1::CheckBox1Click() { }
+void TForm1::CheckBox1Click()
+{
+    if (m_page.selectedRow)
+        m_page.selectedRow->freeresize = CheckBox1->isChecked();
+    SelectLayer(m_page.selectedLayer);
+}
 
-void TForm1::CheckBox2Click() { }
+void TForm1::CheckBox2Click()
+{
+    if (m_page.selectedRow)
+        m_page.selectedRow->draglock = CheckBox2->isChecked();
+    SelectLayer(m_page.selectedLayer);
+}
 
-void TForm1::CheckBox3Click() { }
+void TForm1::CheckBox3Click()
+{
+    if (m_page.selectedRow)
+        m_page.selectedRow->resizelock = CheckBox3->isChecked();
+    SelectLayer(m_page.selectedLayer);
+}
 
-void TForm1::CheckBox5Click() { }
+void TForm1::CheckBox5Click()
+{
+    TBitmapLayer* layer = SelectedBitmapLayer(m_page);
+    if (!layer)
+        return;
+    layer->SetFilter(CheckBox5->isChecked() ? StretchFilter::Linear : StretchFilter::Nearest);
+    SelectLayer(m_page.selectedLayer);
+}
 
-void TForm1::CheckBox6Click() { }
+void TForm1::CheckBox6Click()
+{
+    if (TBitmapLayer* layer = SelectedBitmapLayer(m_page))
+        layer->SetCropped(CheckBox6->isChecked());
+    SelectLayer(m_page.selectedLayer);
+}
 
 void TForm1::PSEdit1Change()
 {
@@ -62,7 +90,11 @@ void TForm1::PSEdit1DblClick()
     PSEdit1->SetValue(100);
 }
 
-void TForm1::PSEdit2Change() { }
+void TForm1::PSEdit2Change()
+{
+    if (TBitmapLayer* layer = SelectedBitmapLayer(m_page))
+        layer->SetMasterAlpha(PSEdit2->Value());
+}
 
 // The view's size is that of the whole control, scroll bars included.
 void TForm1::SpeedButton5Click(QObject* sender)
@@ -85,4 +117,34 @@ void TForm1::SpeedButton5Click(QObject* sender)
     }
 }
 
-void TForm1::BandResizing(const QRectF&, QRectF&, int, Qt::KeyboardModifiers, float, float) { }
+void TForm1::AttachBand(PositionedLayer* layer)
+{
+    TRubberbandLayer* band = ::AttachBand(m_page, layer,
+        [this](TRubberbandLayer& sender, const FloatRect& oldLocation, FloatRect& newLocation, DragState state,
+            Qt::KeyboardModifiers shift, float dy,
+            float dx) { BandResizing(sender, oldLocation, newLocation, state, shift, dy, dx); });
+    band->onCursor = [this](Qt::CursorShape shape) { ImgView->viewport()->setCursor(shape); };
+    connect(ImgView, &::ImgView::MouseMove, this, &TForm1::ResetBandCursor, Qt::UniqueConnection);
+}
+
+// The band sets the cursor while the mouse hovers over it; off the band the
+// arrow comes back.
+void TForm1::ResetBandCursor(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)
+{
+    const Composition& layers = ImgView->Layers();
+    if (!layers.MouseCapture() && layers.LayerAt(QPointF(x, y), ImgView->Mapping()) != m_page.band)
+        ImgView->viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void TForm1::BandResizing(TRubberbandLayer& sender, const FloatRect&, FloatRect& newLocation, DragState dragState,
+    Qt::KeyboardModifiers, float dy, float dx)
+{
+    const QRectF before = sender.TargetRect(ImgView->Mapping());
+    DragLinkedLayers(m_page, dragState, dx, dy);
+    const BandReadout readout = ReadoutFor(dragState, newLocation, before);
+    Label1->setText(readout.text);
+    Label1->adjustSize();
+    Label1->move(readout.position);
+    Label1->show();
+    Label1->raise();
+}

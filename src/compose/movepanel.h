@@ -2,11 +2,9 @@
 
 #include "widgets/panel.h"
 
-#include <QString>
-
-// A row of the layers panel: a panel that stores the three lock flags its
-// layer's selection band takes, a text, and its tab order among the rows
-// (the index of its layer in the stack). The setters only store; the row
+// A row of the layers panel: a panel (its caption is the QLabel text) that
+// stores the three lock flags its layer's selection band takes and its tab
+// order among the rows (the index of its layer in the stack). The setters only store; the row
 // forwards its mouse presses, moves and releases in its own coordinates.
 class TMovePanel : public Panel {
     Q_OBJECT
@@ -22,10 +20,6 @@ public:
     // True: corner drags may change the aspect ratio; false: they keep it.
     bool freeresize() const { return m_freeresize; }
     void setFreeresize(bool value) { m_freeresize = value; }
-    // Stored only.
-    const QString& text() const { return m_text; }
-    void setText(const QString& value) { m_text = value; }
-
     int TabOrder() const { return m_tabOrder; }
     void SetTabOrder(int order) { m_tabOrder = order; }
 
@@ -43,6 +37,5 @@ private:
     bool m_resizelock = false;
     bool m_draglock = false;
     bool m_freeresize = false;
-    QString m_text;
     int m_tabOrder = 0;
 };
