@@ -15,6 +15,7 @@ struct FrameChoice;
 class DriveComboBox;
 class FileListBox;
 class ImageControl;
+class DesktopChannel;
 class ImgView;
 class Panel;
 class QAction;
@@ -139,6 +140,8 @@ public:
     void Strectched1Click();
     void ile1Click();
     void Setwallpaper1Click();
+    void SetWallpaper(const QString& code);
+    void saFileSelected(const QString& file);
 
     // Right strip
     QWidget* Panel1 = nullptr;
@@ -247,6 +250,11 @@ public:
     QAction* Strectched1 = nullptr;
     QAction* ile1 = nullptr;
     QAction* Setwallpaper1 = nullptr;
+
+    // Where "Set Wallpaper" records its settings (empty: the user's own
+    // settings file) and how it reaches the desktop (null: the system's).
+    QString m_registryFile;
+    DesktopChannel* m_desktopChannel = nullptr;
 
 private:
     void CreateControls();

@@ -1,22 +1,150 @@
-// Handlers of the output commands: save, wallpaper, clipboard. Their bodies
-// come with the output subsystem.
+// Handlers of the output commands: "Save as..." with the quality gauge, and
+// the view's context menu with "Set Wallpaper" and "To Clipboard". Each one
+// hides the selection band while it flattens the page and shows it again
+// whether or not the command succeeds.
 
 #include "app/Unit1.h"
 
-void TForm1::GaugeBar1Change() { }
+#include "output/flatten.h"
+#include "output/jpeg_save.h"
+#include "platform/clipboard.h"
+#include "platform/desktop_wallpaper.h"
+#include "platform/screen_size.h"
+#include "platform/user_registry.h"
+#include "platform/wallpaper.h"
+#include "platform/wallpaper_geometry.h"
+#include "widgets/ImgView.h"
 
-void TForm1::SpeedButton3Click() { }
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSlider>
 
-void TForm1::PopupMenu1Popup() { }
+#include <exception>
 
-void TForm1::Right1Click() { }
+namespace {
 
-void TForm1::Auto1Click() { }
+// The hourglass for the length of a command.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
-void TForm1::iled1Click() { }
+} // namespace
 
-void TForm1::Strectched1Click() { }
+void TForm1::GaugeBar1Change()
+{
+    Label5->setText(QString::number(GaugeBar1->value()) + QLatin1Char('%'));
+}
 
-void TForm1::ile1Click() { }
+void TForm1::SpeedButton3Click()
+{
+    if (m_page.composition.CanvasEmpty())
+        return;
+    // QFileDialog has no call that clears a name already typed: its own
+    // dialog keeps the name in this line edit (a native one starts empty).
+    if (auto* name = sa->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->clear();
+    // The dialog adds the default extension "jpg" to a name typed without
+    // one and replaces an existing file without asking; the command goes on
+    // in saFileSelected once a name is accepted. Cancel ends it here.
+    connect(sa, &QFileDialog::fileSelected, this, &TForm1::saFileSelected, Qt::UniqueConnection);
+    sa->open();
+}
 
-void TForm1::Setwallpaper1Click() { }
+void TForm1::saFileSelected(const QString& file)
+{
+    if (file.isEmpty() || m_page.composition.CanvasEmpty())
+        return;
+    try {
+        SaveResult result;
+        {
+            const BusyCursor busy;
+            const HiddenLayer hidden(m_page.band);
+            result = SavePageJpeg(m_page.composition, GaugeBar1->value(), file);
+        }
+        ImgView->Changed();
+        if (!result.ok())
+            ShowError(result.error);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("The page could not be saved: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void TForm1::PopupMenu1Popup()
+{
+    const bool hasPage = !m_page.composition.CanvasEmpty();
+    oclipboard1->menuAction()->setEnabled(hasPage);
+    oclipboard1->setEnabled(hasPage);
+    Setwallpaper1->setEnabled(hasPage);
+}
+
+void TForm1::Right1Click()
+{
+    SetWallpaper(kRightCode);
+}
+
+void TForm1::Auto1Click()
+{
+    SetWallpaper(kAutoCode);
+}
+
+void TForm1::iled1Click()
+{
+    SetWallpaper(kTiledCode);
+}
+
+void TForm1::Strectched1Click()
+{
+    SetWallpaper(kStretchedCode);
+}
+
+void TForm1::ile1Click()
+{
+    SetWallpaper(kCenteredCode);
+}
+
+void TForm1::SetWallpaper(const QString& code)
+{
+    if (m_page.composition.CanvasEmpty())
+        return;
+    try {
+        const BusyCursor busy;
+        QImage bitmap;
+        {
+            const HiddenLayer hidden(m_page.band);
+            const WallpaperGeometry geometry = ComputeWallpaperGeometry(
+                code, m_page.composition.CanvasSize(), ScreenSizeInDevicePixels(ImgView->screen()));
+            bitmap = FlattenComposition(m_page.composition, geometry.bitmapSize, geometry.destRect);
+        }
+        SystemDesktopChannel system;
+        DesktopChannel& channel = m_desktopChannel ? *m_desktopChannel : system;
+        const QString registry = m_registryFile.isEmpty() ? DefaultUserRegistryFile() : m_registryFile;
+        const WallpaperOutcome outcome = InstallWallpaper(
+            bitmap, code, registry, DetectDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP")), channel);
+        ImgView->Changed();
+        if (outcome.result != WallpaperOutcome::Result::Applied)
+            ShowError(outcome.message);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("The wallpaper could not be set: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void TForm1::Setwallpaper1Click()
+{
+    if (m_page.composition.CanvasEmpty())
+        return;
+    try {
+        const HiddenLayer hidden(m_page.band);
+        const QSize size = m_page.composition.CanvasSize();
+        CopyImageToClipboard(FlattenComposition(m_page.composition, size, QRect(QPoint(0, 0), size)));
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("The page could not be copied: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}

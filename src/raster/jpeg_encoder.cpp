@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -60,7 +61,7 @@ constexpr J_COLOR_SPACE kPixelLayout = QSysInfo::ByteOrder == QSysInfo::LittleEn
 // The whole libjpeg call sequence. No C++ object with a destructor lives in
 // this frame, so the longjmp out of an error is safe. Returns false with the
 // message in `errors` on failure.
-bool Compress(const QImage& image, int quality, DeviceDestination* dest, JpegErrorManager* errors)
+bool Compress(QSize size, JpegRowSource* rows, int quality, DeviceDestination* dest, JpegErrorManager* errors)
 {
     jpeg_compress_struct cinfo;
     cinfo.err = InstallJpegErrorManager(errors);
@@ -74,8 +75,8 @@ bool Compress(const QImage& image, int quality, DeviceDestination* dest, JpegErr
     dest->pub.term_destination = TermDestination;
     cinfo.dest = &dest->pub;
 
-    cinfo.image_width = static_cast<JDIMENSION>(image.width());
-    cinfo.image_height = static_cast<JDIMENSION>(image.height());
+    cinfo.image_width = static_cast<JDIMENSION>(size.width());
+    cinfo.image_height = static_cast<JDIMENSION>(size.height());
     cinfo.input_components = 4;
     cinfo.in_color_space = kPixelLayout;
     jpeg_set_defaults(&cinfo);
@@ -84,7 +85,12 @@ bool Compress(const QImage& image, int quality, DeviceDestination* dest, JpegErr
 
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        JSAMPROW row = const_cast<JSAMPROW>(rows->Row(static_cast<int>(cinfo.next_scanline)));
+        if (!row) {
+            std::snprintf(errors->message, sizeof errors->message, "the picture could not be produced");
+            jpeg_destroy_compress(&cinfo);
+            return false;
+        }
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -92,7 +98,28 @@ bool Compress(const QImage& image, int quality, DeviceDestination* dest, JpegErr
     return true;
 }
 
+class ImageRows : public JpegRowSource {
+public:
+    explicit ImageRows(const QImage& image)
+        : m_image(image)
+    {
+    }
+    const uchar* Row(int y) noexcept override { return m_image.constScanLine(y); }
+
+private:
+    const QImage& m_image;
+};
+
 } // namespace
+
+void EncodeJpeg(QSize size, JpegRowSource& rows, int quality, QIODevice& out)
+{
+    auto dest = std::make_unique<DeviceDestination>();
+    dest->device = &out;
+    JpegErrorManager errors;
+    if (!Compress(size, &rows, std::clamp(quality, 1, 100), dest.get(), &errors))
+        throw JpegError(errors.message);
+}
 
 void EncodeJpeg(const QImage& image, int quality, QIODevice& out)
 {
@@ -101,12 +128,8 @@ void EncodeJpeg(const QImage& image, int quality, QIODevice& out)
     // the colour written is the straight colour of the pixel.
     const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
     const QImage pixels = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
-
-    auto dest = std::make_unique<DeviceDestination>();
-    dest->device = &out;
-    JpegErrorManager errors;
-    if (!Compress(pixels, std::clamp(quality, 1, 100), dest.get(), &errors))
-        throw JpegError(errors.message);
+    ImageRows rows(pixels);
+    EncodeJpeg(pixels.size(), rows, quality, out);
 }
 
 QByteArray EncodeJpeg(const QImage& image, int quality)

@@ -19,3 +19,18 @@ void EncodeJpeg(const QImage& image, int quality, QIODevice& out);
 
 // The same encoding into memory.
 QByteArray EncodeJpeg(const QImage& image, int quality);
+
+// Hands the encoder the rows of a picture one at a time, top to bottom, so a
+// picture can be encoded while it is still being made.
+class JpegRowSource {
+public:
+    virtual ~JpegRowSource() = default;
+    // Row y of 32-bit QRgb pixels (alpha ignored), valid until the next call;
+    // asked for in order y = 0, 1, ... Returns nullptr to abandon the encoding.
+    // Must not throw.
+    virtual const uchar* Row(int y) noexcept = 0;
+};
+
+// Encodes a picture of `size` whose rows come from `rows`, with the settings
+// above. Throws JpegError when libjpeg fails or the source gives up.
+void EncodeJpeg(QSize size, JpegRowSource& rows, int quality, QIODevice& out);

@@ -89,6 +89,7 @@ private slots:
     void streamsLargerThanOneChunk();
     void refusedWriteThrows();
     void emptyImageThrows();
+    void rowSourceGivingUpThrows();
 };
 
 void TestJpegEncoder::quantisationFollowsIjgScale_data()
@@ -197,6 +198,30 @@ void TestJpegEncoder::emptyImageThrows()
     QVERIFY_THROWS_EXCEPTION(JpegError, EncodeJpeg(QImage(), 90));
     // Beyond the largest dimension a JPEG frame header can carry.
     QVERIFY_THROWS_EXCEPTION(JpegError, EncodeJpeg(QImage(70000, 1, QImage::Format_ARGB32), 90));
+}
+
+void TestJpegEncoder::rowSourceGivingUpThrows()
+{
+    class GivesUp : public JpegRowSource {
+    public:
+        QByteArray row = QByteArray(64 * 4, '\x7f');
+        int asked = 0;
+        const uchar* Row(int y) noexcept override
+        {
+            asked = y + 1;
+            return y < 20 ? reinterpret_cast<const uchar*>(row.constData()) : nullptr;
+        }
+    } source;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        EncodeJpeg(QSize(64, 48), source, 90, buffer);
+        QFAIL("no exception");
+    } catch (const JpegError& e) {
+        QCOMPARE(QString(e.what()), QString("the picture could not be produced"));
+    }
+    QCOMPARE(source.asked, 21);
 }
 
 QTEST_GUILESS_MAIN(TestJpegEncoder)

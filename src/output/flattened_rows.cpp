@@ -1,0 +1,104 @@
+#include "output/flattened_rows.h"
+
+#include "raster/color32.h"
+#include "raster/composition.h"
+
+#include <QPainter>
+
+#include <new>
+
+FlattenedRows::FlattenedRows(const Composition& composition, QSize size, const QRect& destRect)
+    : m_composition(composition)
+    , m_size(size)
+    , m_destRect(destRect)
+    , m_bandCount(size.isEmpty() ? 0 : (size.height() + kBandHeight - 1) / kBandHeight)
+{
+    for (int i = 0; i < kBandSlots && i < m_bandCount; ++i) {
+        m_slots.emplace_back(size.width(), std::min(kBandHeight, size.height()), QImage::Format_ARGB32_Premultiplied);
+        if (m_slots.back().isNull()) {
+            m_failure = std::make_exception_ptr(std::bad_alloc());
+            return;
+        }
+    }
+    if (m_bandCount > 0)
+        m_worker = std::thread([this] { Work(); });
+}
+
+FlattenedRows::~FlattenedRows()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+std::exception_ptr FlattenedRows::Failure() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+// The same drawing as FlattenComposition, shifted up by the band's top: the
+// band is a window onto the full bitmap.
+void FlattenedRows::RenderBand(int band, QImage& into) const
+{
+    const int top = band * kBandHeight;
+    into.fill(0);
+    const QRect area = (m_destRect & QRect(QPoint(0, 0), m_size) & QRect(0, top, m_size.width(), kBandHeight));
+    if (m_composition.CanvasEmpty() || area.isEmpty())
+        return;
+    QPainter painter(&into);
+    painter.translate(0, -top);
+    RenderComposition(painter, m_composition, ViewMapping::Fit(m_composition.CanvasSize(), m_destRect), area);
+}
+
+void FlattenedRows::Work()
+{
+    try {
+        for (int band = 0; band < m_bandCount; ++band) {
+            {
+                std::unique_lock lock(m_mutex);
+                // The slot is free once the band kBandSlots before is released.
+                m_changed.wait(lock, [&] { return m_stop || band - m_released < kBandSlots; });
+                if (m_stop)
+                    return;
+            }
+            RenderBand(band, m_slots[static_cast<size_t>(band % kBandSlots)]);
+            {
+                const std::lock_guard lock(m_mutex);
+                m_rendered = band + 1;
+            }
+            m_changed.notify_all();
+        }
+    } catch (...) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+        }
+        m_changed.notify_all();
+    }
+}
+
+const uchar* FlattenedRows::Row(int y) noexcept
+{
+    if (y < 0 || y >= m_size.height())
+        return nullptr;
+    const int band = y / kBandHeight;
+    {
+        std::unique_lock lock(m_mutex);
+        // Reading a band means the reader is done with every band above it.
+        if (m_released < band) {
+            m_released = band;
+            lock.unlock();
+            m_changed.notify_all();
+            lock.lock();
+        }
+        m_changed.wait(lock, [&] { return m_rendered > band || m_failure; });
+        if (m_rendered <= band)
+            return nullptr;
+    }
+    return m_slots[static_cast<size_t>(band % kBandSlots)].constScanLine(y - band * kBandHeight);
+}

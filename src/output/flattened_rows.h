@@ -1,0 +1,57 @@
+#pragma once
+
+#include "raster/jpeg_encoder.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class Composition;
+
+// The page of FlattenComposition(composition, size, destRect), row by row,
+// flattened in bands of rows by a helper thread while the caller consumes the
+// bands before them: encoding and flattening overlap, and only a few bands
+// are in memory instead of the whole bitmap. The rows are the very pixels
+// FlattenComposition gives (opaque inside destRect, 0 outside).
+//
+// The composition must not change while the rows are read: the caller holds
+// the user-interface thread for the whole command.
+class FlattenedRows : public JpegRowSource {
+public:
+    static constexpr int kBandHeight = 256; // tall enough for Qt to share a band's painting over its threads
+    static constexpr int kBandSlots = 3;
+
+    FlattenedRows(const Composition& composition, QSize size, const QRect& destRect);
+    ~FlattenedRows() override;
+    FlattenedRows(const FlattenedRows&) = delete;
+    FlattenedRows& operator=(const FlattenedRows&) = delete;
+
+    QSize Size() const { return m_size; }
+    const uchar* Row(int y) noexcept override;
+
+    // What stopped the helper thread, if anything (nullptr otherwise).
+    std::exception_ptr Failure() const;
+
+private:
+    void Work();
+    void RenderBand(int band, QImage& into) const;
+
+    const Composition& m_composition;
+    const QSize m_size;
+    const QRect m_destRect;
+    const int m_bandCount;
+
+    std::vector<QImage> m_slots; // band b lives in slot b % kBandSlots
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_rendered = 0; // bands finished by the helper
+    int m_released = 0; // bands the reader is done with
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    std::thread m_worker;
+};
