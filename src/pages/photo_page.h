@@ -53,7 +53,7 @@ struct PhotoPageResult {
 // "Not JPG Format !", two carriage returns and the full path: the message of
 // a photo that does not load. A photo refused for its size adds the reason
 // after two more carriage returns, since "not JPG" alone would mislead.
-QString PhotoLoadFailureMessage(const QString& path, const PhotoPageResult& result);
+QString PhotoLoadFailureMessage(const QString& path, const PhotoPageResult& result = {});
 
 // Texts taken from EXIF lose leading and trailing blanks and control
 // characters (everything up to U+0020).
