@@ -18,6 +18,9 @@ class ImageControl;
 class DesktopChannel;
 class ImgView;
 class Panel;
+class SheetRun;
+struct SheetEnd;
+struct SheetShape;
 class QAction;
 class QCalendarWidget;
 class QCheckBox;
@@ -120,6 +123,11 @@ public:
     // Multi-photo sheets (Unit1_sheets.cpp)
     void SpeedButton8Click();
     void SpeedButton1Click(QObject* sender);
+    // True while a sheet builds up photo by photo.
+    bool SheetBuilding() const { return m_sheetRun != nullptr; }
+    // How long one turn of the event loop may spend placing sheet photos
+    // before the view repaints and the loop goes on (0: one photo a turn).
+    int sheetTurnMs = 15;
 
     // Calendar page and month selector (Unit1_calendar.cpp)
     void UpdateMonthLabels();
@@ -257,6 +265,13 @@ public:
     DesktopChannel* m_desktopChannel = nullptr;
 
 private:
+    // Multi-photo sheets (Unit1_sheets.cpp)
+    friend class SheetRun;
+    void StartSheet(SheetShape shape);
+    void StepSheet();
+    void EndSheet(const SheetEnd& end, bool moveSelection);
+    SheetRun* m_sheetRun = nullptr;
+
     void CreateControls();
     QWidget* CreateLayersTab();
     QWidget* CreateRunTab();

@@ -78,6 +78,10 @@ void TForm1::UpdateMonthLabels()
     Panel22->setText(QString::number(date.year()));
     Panel24->setText(QString::number(date.month()));
     Panel25->setText(EnglishMonthName(date.month()));
+    // The month grid also shows days of the months before and after; held to
+    // the labelled month, a click on one of them cannot change the month
+    // behind the labels' back: clicking a day changes only the day.
+    Calendar1->setDateRange(QDate(date.year(), date.month(), 1), QDate(date.year(), date.month(), date.daysInMonth()));
 }
 
 void TForm1::SpeedButton9Click()
@@ -139,15 +143,19 @@ void TForm1::SpeedButton9Click()
     }
 }
 
+// Day 1 of the month before or after: the range narrowed to that day moves
+// the selection there, and UpdateMonthLabels widens it to the month.
 void TForm1::SpeedButton10Click()
 {
-    Calendar1->setSelectedDate(PreviousMonth(Calendar1->selectedDate()));
+    const QDate target = PreviousMonth(Calendar1->selectedDate());
+    Calendar1->setDateRange(target, target);
     UpdateMonthLabels();
 }
 
 void TForm1::SpeedButton11Click()
 {
-    Calendar1->setSelectedDate(NextMonth(Calendar1->selectedDate()));
+    const QDate target = NextMonth(Calendar1->selectedDate());
+    Calendar1->setDateRange(target, target);
     UpdateMonthLabels();
 }
 
