@@ -56,28 +56,6 @@ private:
     bool m_busy = true;
 };
 
-BorderFill CurrentBorderFill(const TForm1& form)
-{
-    BorderFill fill;
-    fill.mode = form.RadioButton1->isChecked() ? FillMode::Colour : FillMode::Pattern;
-    fill.colour = ColorToColor32(form.Panel10->Color());
-    fill.pattern = form.Image327->Bitmap();
-    return fill;
-}
-
-// The frame chosen in the Calendar tab's frame list.
-FrameChoice CalendarFrameChoice(const TForm1& form)
-{
-    const int item = form.ComboBox1->currentIndex();
-    const ImageControl* const builtIn[kBuiltInFrameCount] = {form.Image4, form.Image5, form.Image6};
-    FrameChoice choice;
-    if (item >= kFirstBuiltInFrameItem && item < kFirstFrameFileItem)
-        choice.picture = builtIn[item - kFirstBuiltInFrameItem]->Bitmap();
-    else if (item >= kFirstFrameFileItem)
-        choice.path = TForm1::ResourceItemPath(form.ComboBox1->itemText(item));
-    return choice;
-}
-
 // libjpeg's messages do not say which file they are about; the user is told.
 LoadedPicture NamingTheFile(LoadedPicture picture, const QString& path)
 {
@@ -149,9 +127,9 @@ void TForm1::SpeedButton9Click()
         request.border = ResolveBorderWidth(photo.image.width(), CheckBox4->isChecked(), ud1->value());
         ud1->setValue(request.border);
         request.photo = std::move(photo.image);
-        request.fill = CurrentBorderFill(*this);
+        request.fill = CurrentBorderFill();
         request.frame = [this] {
-            const FrameChoice choice = CalendarFrameChoice(*this);
+            const FrameChoice choice = FrameChoiceOf(ComboBox1);
             return NamingTheFile(LoadFrameImage(choice), choice.path);
         };
         request.title = [this] {
