@@ -1,16 +1,18 @@
 // The 8 x 8 sheet of 64 photos of 3000 x 2000 (the eight sample photos in
-// turn), built by the headless sheet builder on 1, 2 and all threads, against
-// the sum of libjpeg-turbo's own 1/8-scale decodes of the same 64 files on one
-// thread, measured in the same iterations. Counters:
+// turn), built by the headless sheet builder one by one and with decoding
+// ahead on 2 and on all cores, against the sum of libjpeg-turbo's own
+// 1/8-scale decodes of the same 64 files on one thread, measured in the same
+// iterations. Counters:
 //   decode_sum_ms  the 64 plain libjpeg decodes, one thread, from memory
 //   sheet_ms       the sheet on a page: decodes from the files, canvas, layers, rows
 //   ratio          sheet_ms / decode_sum_ms
-//   peak_rss_MB    the process's peak resident set so far (run one benchmark
-//                  per process to read it for that benchmark alone)
+// The memory benchmark reports what one sheet adds to the peak resident set
+// next to what the sheet must hold.
 //
 // Measuring by hand, FOTAVEL_PHOTOS pointing at the sample photos:
-//   fotavel-bench --benchmark_filter='EightByEight/1/' (then /2/ and /0/, one
-//       process each for the peak RSS); on two cores: taskset -c 0,1 with /2/.
+//   fotavel-bench --benchmark_filter='EightByEightSheet/' (all three), and
+//       --benchmark_filter='SheetMemory/0' (then /-1), one process each;
+//       on two cores: taskset -c 0,1 with --benchmark_filter='EightByEightSheet/(0|2)/'.
 //   The same sheet by other tools, the 64 paths (p01..p08 in turn) in $F:
 //   ImageMagick, shrink-on-load through the size hint (the outer 6-pixel ring
 //       of the 3108 x 2108 sheet left out: 3096 x 2096):
@@ -26,6 +28,7 @@
 #include "compose/page.h"
 #include "pages/border.h"
 #include "pages/sheet_builder.h"
+#include "raster/bitmap_layer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,7 +116,7 @@ void BM_EightByEightSheet(benchmark::State& state)
         f.open(QIODevice::ReadOnly);
         data.push_back(f.readAll());
     }
-    const int threads = state.range(0) > 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+    const int threads = state.range(0) >= 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
     std::vector<unsigned char> buffer;
     double decodeSum = 0;
     double sheetSum = 0;
@@ -130,17 +133,75 @@ void BM_EightByEightSheet(benchmark::State& state)
         sheetSum += Seconds(t2 - t1);
         state.SetIterationTime(Seconds(t2 - t1));
     }
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
     const double n = double(state.iterations());
     state.counters["threads"] = threads;
     state.counters["decode_sum_ms"] = decodeSum / n * 1e3;
     state.counters["sheet_ms"] = sheetSum / n * 1e3;
     state.counters["ratio"] = sheetSum / decodeSum;
-    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+// The resident set now, from /proc/self/statm (pages).
+double ResidentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+double PeakResidentMB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// What one sheet adds to the peak resident set, against what it must hold:
+// the canvas, the 64 layer bitmaps and one 1/8 decode per thread. Run it
+// alone in its process (--benchmark_filter=SheetMemory/<threads>) so that
+// nothing before it raised the peak.
+void BM_EightByEightSheetMemory(benchmark::State& state)
+{
+    const QStringList files = SixtyFourPhotos();
+    if (files.size() != kSheetPhotos) {
+        state.SkipWithError("sample photos not found");
+        return;
+    }
+    const int threads = state.range(0) >= 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+    const double before = ResidentMB();
+    const double peakBefore = PeakResidentMB();
+    double canvasMB = 0;
+    double layersMB = 0;
+    for (auto _ : state) {
+        SheetRequest request;
+        request.shape = SheetShape::Grid(8);
+        request.files = files;
+        request.selected = 0;
+        request.resolveBorder = [](int width) { return ResolveBorderWidth(width, true, 0); };
+        request.decodeThreads = threads;
+        BorderFill fill;
+        fill.mode = FillMode::Colour;
+        Page page;
+        BuildSheetPage(page, std::move(request), fill);
+        canvasMB = double(page.composition.Canvas().sizeInBytes()) / (1024.0 * 1024.0);
+        layersMB = 0;
+        for (int i = 0; i < page.composition.Count(); ++i) {
+            if (auto* layer = dynamic_cast<TBitmapLayer*>(page.composition.At(i)))
+                layersMB += double(layer->Bitmap().sizeInBytes()) / (1024.0 * 1024.0);
+        }
+    }
+    const double oneDecodeMB = 375.0 * 250.0 * 4.0 / (1024.0 * 1024.0);
+    state.counters["threads"] = threads;
+    state.counters["canvas_MB"] = canvasMB;
+    state.counters["layers_MB"] = layersMB;
+    state.counters["bound_MB"] = canvasMB + layersMB + std::max(threads, 1) * oneDecodeMB;
+    state.counters["peak_growth_MB"] = PeakResidentMB() - std::max(before, peakBefore);
 }
 
 } // namespace
 
-// Argument: decoding threads; 0 means one per core of the machine.
-BENCHMARK(BM_EightByEightSheet)->Arg(1)->Arg(2)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument: decoding threads; 0 decodes one by one on the building thread,
+// -1 starts one per core of the machine.
+BENCHMARK(BM_EightByEightSheet)->Arg(0)->Arg(2)->Arg(-1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EightByEightSheetMemory)->Arg(0)->Arg(-1)->Iterations(1)->Unit(benchmark::kMillisecond);

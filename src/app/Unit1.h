@@ -9,13 +9,18 @@
 #include <QString>
 #include <QWidget>
 
+struct BorderFill;
 class DirectoryListBox;
+struct FrameChoice;
 class DriveComboBox;
 class FileListBox;
 class ImageControl;
 class DesktopChannel;
 class ImgView;
 class Panel;
+class SheetRun;
+struct SheetEnd;
+struct SheetShape;
 class QAction;
 class QCalendarWidget;
 class QCheckBox;
@@ -110,10 +115,19 @@ public:
     void RadioButton2Click();
     void Image327Click();
     void FileListBox1Click();
+    // What the selection of a frame list (ComboBox3, ComboBox1) names.
+    FrameChoice FrameChoiceOf(const QComboBox* frameList) const;
+    // The border fill the strip's controls choose.
+    BorderFill CurrentBorderFill() const;
 
     // Multi-photo sheets (Unit1_sheets.cpp)
     void SpeedButton8Click();
     void SpeedButton1Click(QObject* sender);
+    // True while a sheet builds up photo by photo.
+    bool SheetBuilding() const { return m_sheetRun != nullptr; }
+    // How long one turn of the event loop may spend placing sheet photos
+    // before the view repaints and the loop goes on (0: one photo a turn).
+    int sheetTurnMs = 15;
 
     // Calendar page and month selector (Unit1_calendar.cpp)
     void UpdateMonthLabels();
@@ -251,6 +265,13 @@ public:
     DesktopChannel* m_desktopChannel = nullptr;
 
 private:
+    // Multi-photo sheets (Unit1_sheets.cpp)
+    friend class SheetRun;
+    void StartSheet(SheetShape shape);
+    void StepSheet();
+    void EndSheet(const SheetEnd& end, bool moveSelection);
+    SheetRun* m_sheetRun = nullptr;
+
     void CreateControls();
     QWidget* CreateLayersTab();
     QWidget* CreateRunTab();

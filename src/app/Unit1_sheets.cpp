@@ -1,8 +1,271 @@
-// Handlers of the multi-photo sheet buttons. Their bodies come with the
-// sheet builder.
+// Handlers of the multi-photo sheet buttons. A sheet is built photo by photo
+// from the event loop: each turn places the photos whose decodes are done
+// (within a frame's time), repaints the view and returns, so the window keeps
+// painting while worker threads decode ahead. While a sheet builds, the
+// window takes no input (the busy cursor shows and a bar tells the progress):
+// no other command can clear the page or change the file list under it.
 
 #include "app/Unit1.h"
 
-void TForm1::SpeedButton8Click() { }
+#include "compose/page.h"
+#include "pages/border.h"
+#include "pages/sheet_builder.h"
+#include "raster/bitmap_layer.h"
+#include "raster/color32.h"
+#include "widgets/ImgView.h"
+#include "widgets/file_lists.h"
+#include "widgets/image_control.h"
+#include "widgets/panel.h"
 
-void TForm1::SpeedButton1Click(QObject*) { }
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "Not JPG Format !", two carriage returns and the full path.
+QString NotJpgMessage(const QString& path)
+{
+    return QStringLiteral("Not JPG Format !\r\r") + path;
+}
+
+} // namespace
+
+// One sheet in progress: the builder, the file list as it stood when the
+// sheet started, the progress bar and the input guard. A child of the
+// window, so it goes with it.
+class SheetRun : public QObject {
+public:
+    SheetRun(TForm1* form, SheetRequest request)
+        : QObject(form)
+        , m_form(form)
+        , m_files(request.files)
+        , m_directory(form->FileListBox1->Directory())
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { m_form->StepSheet(); });
+        // Worker threads wake the event loop when a photo is ready; a call
+        // posted to this object is dropped if it is gone by then.
+        request.onDecoded = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { Kick(); }, Qt::QueuedConnection);
+        };
+        builder = std::make_unique<SheetBuilder>(std::move(request));
+
+        progress = new QProgressBar(form->ImgView->viewport());
+        progress->setObjectName(QStringLiteral("sheetProgress"));
+        progress->setRange(0, builder->Walk().photoCount);
+        progress->setValue(0);
+        progress->setFormat(QStringLiteral("%v / %m"));
+        progress->setFixedWidth(160);
+        progress->move(8, 8);
+        progress->show();
+
+        qApp->installEventFilter(this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursorShown = true;
+    }
+
+    ~SheetRun() override { Finish(); }
+
+    // Stops the workers (none may post to this object once it is gone),
+    // lets input through again, restores the cursor and removes the bar.
+    void Finish()
+    {
+        builder.reset();
+        qApp->removeEventFilter(this);
+        RestoreCursor();
+        delete progress;
+        progress = nullptr;
+    }
+
+    void Kick()
+    {
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+
+    void RestoreCursor()
+    {
+        if (m_cursorShown)
+            QApplication::restoreOverrideCursor();
+        m_cursorShown = false;
+    }
+
+    // The file list still shows the files the sheet started with.
+    bool FileListUnchanged() const
+    {
+        const FileListBox* list = m_form->FileListBox1;
+        if (list->Directory() != m_directory || list->count() != m_files.size())
+            return false;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->ItemPath(i) != m_files[i])
+                return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<SheetBuilder> builder;
+    QProgressBar* progress = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Input for this window waits out the sheet; paints, exposes and
+        // timers go on.
+        if (IsUserInput(event->type()) && watched->isWidgetType()) {
+            const QWidget* w = static_cast<QWidget*>(watched)->window();
+            if (w == m_form || (w && w->parentWidget() && w->parentWidget()->window() == m_form))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1* m_form;
+    const QStringList m_files;
+    const QString m_directory;
+    QTimer m_timer;
+    bool m_cursorShown = false;
+};
+
+void TForm1::SpeedButton8Click()
+{
+    StartSheet(SheetShape::TwoUp());
+}
+
+void TForm1::SpeedButton1Click(QObject* sender)
+{
+    // The button's tag is the grid size and the decode scale's denominator.
+    const int n = ControlTag(sender);
+    if (n == 2 || n == 4 || n == 8)
+        StartSheet(SheetShape::Grid(n));
+}
+
+void TForm1::StartSheet(SheetShape shape)
+{
+    if (m_sheetRun || FileListBox1->count() == 0)
+        return;
+    if (FileListBox1->currentRow() < 0)
+        FileListBox1->setCurrentRow(0);
+
+    SheetRequest request;
+    request.shape = shape;
+    for (int i = 0; i < FileListBox1->count(); ++i)
+        request.files << FileListBox1->ItemPath(i);
+    request.selected = FileListBox1->currentRow();
+    // The border follows the first photo's decoded width when "Auto" is on;
+    // the spin shows the width used.
+    request.resolveBorder = [this](int width) {
+        ud1->setValue(::ResolveBorderWidth(width, CheckBox4->isChecked(), ud1->value()));
+        return ud1->value();
+    };
+    request.decodeThreads = std::max(1, QThread::idealThreadCount());
+    m_sheetRun = new SheetRun(this, std::move(request));
+    ClearPage();
+    m_sheetRun->Kick();
+}
+
+void TForm1::StepSheet()
+{
+    SheetRun* run = m_sheetRun;
+    if (!run)
+        return;
+    try {
+        if (!run->FileListUnchanged()) {
+            // Something else changed the list: the indexes no longer name the
+            // sheet's files. The sheet stops with what it has placed.
+            EndSheet(SheetEnd {FileListBox1->currentRow(), int(m_page.composition.Count()), std::nullopt}, false);
+            return;
+        }
+        // Only what is ready: the window never waits for a decode; each
+        // finished decode wakes it again.
+        QElapsedTimer clock;
+        clock.start();
+        bool placed = false;
+        while (run->builder->StepReady()) {
+            SheetEvent event = run->builder->Step();
+            if (auto* canvas = std::get_if<SheetCanvas>(&event)) {
+                BorderFill fill;
+                fill.mode = RadioButton1->isChecked() ? FillMode::Colour : FillMode::Pattern;
+                fill.colour = ColorToColor32(Panel10->Color());
+                fill.pattern = Image327->Bitmap();
+                QImage bitmap;
+                ::PrepareCanvas(bitmap, canvas->size.width(), canvas->size.height(), fill);
+                m_page.composition.SetCanvas(std::move(bitmap));
+            } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
+                FileListBox1->setCurrentRow(photo->fileIndex);
+                ::AttachLayer(m_page, MakeSheetLayer(std::move(*photo)), false, true);
+                run->progress->setValue(run->progress->value() + 1);
+                placed = true;
+            } else {
+                EndSheet(std::get<SheetEnd>(event), true);
+                return;
+            }
+            if (clock.elapsed() >= sheetTurnMs)
+                break;
+        }
+        if (placed) {
+            UpdateLayerRows();
+            ImgView->viewport()->repaint();
+        }
+        if (run->builder->StepReady())
+            run->Kick();
+    } catch (const std::exception& e) {
+        // Not a photo that failed to decode (those end the sheet with their
+        // message) but the unexpected, such as running out of memory.
+        EndSheet(SheetEnd {FileListBox1->currentRow(), int(m_page.composition.Count()), std::nullopt}, false);
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TForm1::EndSheet(const SheetEnd& end, bool moveSelection)
+{
+    SheetRun* run = m_sheetRun;
+    m_sheetRun = nullptr;
+    run->builder.reset();
+    if (moveSelection && end.selection >= 0)
+        FileListBox1->setCurrentRow(end.selection);
+    if (end.photosPlaced > 0)
+        SelectLayer(m_page.selectedLayer);
+    run->Finish();
+    // This may run inside the run's own timer signal: it goes once that is over.
+    run->deleteLater();
+    ImgView->viewport()->update();
+    if (end.failure)
+        ShowError(NotJpgMessage(end.failure->path));
+}

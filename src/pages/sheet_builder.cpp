@@ -29,9 +29,10 @@ struct SheetBuilder::Decoded {
 // decoded past the end.
 class SheetBuilder::DecodeAhead {
 public:
-    DecodeAhead(const QStringList& paths, JpegScale scale, int threads)
+    DecodeAhead(const QStringList& paths, JpegScale scale, int threads, std::function<void()> onDecoded)
         : m_paths(paths)
         , m_slots(paths.size())
+        , m_onDecoded(std::move(onDecoded))
     {
         m_threads.reserve(threads);
         for (int i = 0; i < threads; ++i)
@@ -43,6 +44,12 @@ public:
         m_stop = true;
         for (std::thread& t : m_threads)
             t.join();
+    }
+
+    bool Ready(int k) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_slots[k].has_value();
     }
 
     // Waits for decode k and hands it over.
@@ -66,13 +73,16 @@ private:
                 m_slots[k] = std::move(result);
             }
             m_ready.notify_all();
+            if (m_onDecoded)
+                m_onDecoded();
         }
     }
 
     const QStringList m_paths;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_ready; // a slot was filled
     std::vector<std::optional<Decoded>> m_slots;
+    const std::function<void()> m_onDecoded;
     std::atomic<int> m_claimed = 0;
     std::atomic<bool> m_stop = false;
     std::vector<std::thread> m_threads;
@@ -97,17 +107,25 @@ SheetBuilder::SheetBuilder(SheetRequest request)
 {
     const auto scale = static_cast<JpegScale>(SheetScaleDenominator(m_request.shape));
     const int decodes = m_walk.DecodeCount();
-    if (m_request.decodeThreads > 1 && decodes > 1) {
+    if (m_request.decodeThreads > 0 && decodes > 0) {
         QStringList paths;
         for (int k = 0; k < decodes; ++k)
             paths << m_request.files[m_walk.FileOfDecode(k)];
-        m_ahead = std::make_unique<DecodeAhead>(paths, scale, std::min(m_request.decodeThreads, decodes));
+        m_ahead = std::make_unique<DecodeAhead>(
+            paths, scale, std::min(m_request.decodeThreads, decodes), m_request.onDecoded);
     } else {
         m_decoder = std::make_unique<JpegDecoder>(scale);
     }
 }
 
 SheetBuilder::~SheetBuilder() = default;
+
+bool SheetBuilder::StepReady() const
+{
+    if (m_end || m_firstImage || m_walk.DecodeCount() == 0)
+        return true;
+    return m_ahead && m_ahead->Ready(m_next);
+}
 
 SheetBuilder::Decoded SheetBuilder::TakeDecode(int k)
 {

@@ -38,10 +38,13 @@ struct SheetRequest {
     // Gives the border width for the first photo's decoded width (the
     // window's ResolveBorderWidth); called once, on the thread that steps.
     std::function<int(int photoWidth)> resolveBorder;
-    // 1 decodes on the stepping thread with one decoder for the whole sheet;
-    // more starts that many worker threads, each with its own decoder, that
-    // decode the sheet's files ahead of the steps.
-    int decodeThreads = 1;
+    // 0 decodes on the stepping thread, inside Step, with one decoder for
+    // the whole sheet. More starts that many worker threads, each with its
+    // own decoder, that decode the sheet's files ahead of the steps.
+    int decodeThreads = 0;
+    // Called on a worker thread after each of its decodes, so that an event
+    // loop can be woken to step on. Must not call back into the builder.
+    std::function<void()> onDecoded;
 };
 
 // The first photo decoded: the canvas to prepare and the border it used.
@@ -92,6 +95,11 @@ public:
     SheetEvent Step();
 
     bool Finished() const { return m_end.has_value(); }
+
+    // True when Step would return at once, without decoding or waiting for a
+    // decode: always false when decoding on the stepping thread and the next
+    // step needs a photo.
+    bool StepReady() const;
 
 private:
     struct Decoded;

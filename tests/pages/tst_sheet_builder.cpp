@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <latch>
+
 Q_DECLARE_METATYPE(SheetShape)
 
 namespace {
@@ -36,7 +38,8 @@ QList<QSize> Repeat(QSize size, int count)
 
 // Expected geometry is worked by hand from the sheet rules (see the geometry
 // test); here the photos are real JPEG files, decoded at the sheet's scale,
-// and each case runs on one thread and with decoding ahead on four.
+// and each case runs one by one on the calling thread and with decoding
+// ahead on worker threads.
 class TestSheetBuilder : public QObject {
     Q_OBJECT
 private slots:
@@ -50,8 +53,8 @@ private slots:
         QTest::addColumn<QList<QRectF>>("locations");
         QTest::addColumn<int>("selection");
 
-        for (int threads : {1, 4}) {
-            const QByteArray t = threads == 1 ? " / 1 thread" : " / 4 threads";
+        for (int threads : {0, 4}) {
+            const QByteArray t = threads == 0 ? " / one by one" : " / 4 threads";
             QTest::newRow("2x2 of 3000x2000" + t)
                 << threads << SheetShape::Grid(2) << Repeat({3000, 2000}, 4) << 0 << QSize(3150, 2150)
                 << QList<QRectF> {{50, 50, 1500, 1000}, {1600, 50, 1500, 1000}, {50, 1100, 1500, 1000},
@@ -138,8 +141,8 @@ private slots:
         QTest::addColumn<int>("badFile");
         QTest::addColumn<bool>("canvas");
         QTest::addColumn<int>("placed");
-        for (int threads : {1, 3}) {
-            const QByteArray t = threads == 1 ? " / 1 thread" : " / 3 threads";
+        for (int threads : {0, 3}) {
+            const QByteArray t = threads == 0 ? " / one by one" : " / 3 threads";
             QTest::newRow("first file" + t) << threads << SheetShape::Grid(2) << 6 << 1 << 1 << false << 0;
             QTest::newRow("third of a 2x2" + t) << threads << SheetShape::Grid(2) << 6 << 0 << 2 << true << 2;
             QTest::newRow("second of a two-up" + t) << threads << SheetShape::TwoUp() << 3 << 0 << 1 << true << 1;
@@ -185,8 +188,8 @@ private slots:
         sizes[23] = QSize();
         QTemporaryDir dir;
         const QStringList files = WriteFixtureFolder(dir, sizes);
-        const SheetResult one = Build(SheetShape::Grid(8), files, 2, 1);
-        for (int threads : {2, 8, 64}) {
+        const SheetResult one = Build(SheetShape::Grid(8), files, 2, 0);
+        for (int threads : {1, 2, 8, 64}) {
             const SheetResult many = Build(SheetShape::Grid(8), files, 2, threads);
             QCOMPARE(many.canvas->size, one.canvas->size);
             QCOMPARE(many.canvas->border, one.canvas->border);
@@ -280,6 +283,24 @@ private slots:
         const SheetEvent again = builder.Step();
         QVERIFY(std::holds_alternative<SheetEnd>(again));
         QCOMPARE(std::get<SheetEnd>(again).selection, 1);
+
+        // Woken by every decode; once all are done no step waits.
+        request.shape = SheetShape::Grid(2);
+        request.files = files.mid(0, 5);
+        std::latch decoded(5);
+        request.onDecoded = [&decoded] { decoded.count_down(); };
+        SheetBuilder ahead(request);
+        decoded.wait();
+        while (!ahead.Finished()) {
+            QVERIFY(ahead.StepReady());
+            ahead.Step();
+        }
+        QVERIFY(ahead.StepReady());
+
+        request.decodeThreads = 0;
+        request.onDecoded = nullptr;
+        SheetBuilder oneByOne(request);
+        QVERIFY(!oneByOne.StepReady());
 
         request.files.clear();
         const SheetResult empty = BuildSheet(request);
