@@ -8,13 +8,17 @@
 #include "raster/jpeg_encoder.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -108,6 +112,12 @@ void SaveAs(TForm1& form, const QString& path)
     QTRY_VERIFY(!form.sa->isVisible());
 }
 
+void ClickFile(TForm1& form, int row)
+{
+    FileListBox* list = form.FileListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -138,8 +148,14 @@ private slots:
         TForm1& form = *fixture.form;
         form.FileListBox1->setCurrentRow(0);
         form.GaugeBar1->setValue(77);
+        // May 2006 picked in the calendar, June by the month-forward button.
+        form.Calendar1->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+        form.Calendar1->setSelectedDate(QDate(2006, 5, 1));
+        form.UpdateMonthLabels();
         for (int month = 0; month < 2; ++month) {
-            form.Calendar1->setSelectedDate(QDate(2006, 5 + month, 1));
+            if (month > 0)
+                QTest::mouseClick(form.SpeedButton13, Qt::LeftButton);
+            QCOMPARE(form.Calendar1->selectedDate(), QDate(2006, 5 + month, 1));
             QTest::mouseClick(form.SpeedButton9, Qt::LeftButton);
             CompareStack(form.CurrentPage(), pages[month].toObject());
             if (QTest::currentTestFailed())
@@ -147,6 +163,77 @@ private slots:
             const QString saved = dir.filePath(QStringLiteral("window-%1.jpg").arg(month));
             SaveAs(form, saved);
             const QByteArray cli = ReadAll(dir.filePath(QStringLiteral("out/2006-0%1.jpg").arg(5 + month)));
+            QVERIFY(!cli.isEmpty());
+            QVERIFY2(ReadAll(saved) == cli, qPrintable(saved));
+        }
+    }
+
+    // Two photos clicked in the file list with a frame, both stamps and a
+    // border of 7, each saved at quality 90, against one page command.
+    void photoPages()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), MakePhoto({240, 160})));
+        QVERIFY(WriteTestFile(dir.filePath("b.jpg"), MakePhoto({150, 200})));
+        const QJsonArray pages
+            = CliLayers({"page", "--frame", "soft", "--maker", "--border", "7", "--quality", "90", "--out",
+                            dir.filePath("out"), dir.filePath("a.jpg"), dir.filePath("b.jpg")},
+                dir.filePath("layers.json"));
+        QCOMPARE(pages.size(), 2);
+
+        FormFixture fixture(dir.path());
+        TForm1& form = *fixture.form;
+        form.ComboBox3->setCurrentIndex(3); // "Soft crop.FRM"
+        form.CheckBox8->setChecked(true);
+        form.CheckBox4->setChecked(false);
+        form.ud1->setValue(7);
+        form.GaugeBar1->setValue(90);
+        const QStringList names {"a.jpg", "b.jpg"};
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(form.FileListBox1->item(row)->text(), names[row]);
+            ClickFile(form, row);
+            QCOMPARE(form.CurrentPage().composition.Count(), 5); // photo, frame, two stamps, band
+            CompareStack(form.CurrentPage(), pages[row].toObject());
+            if (QTest::currentTestFailed())
+                return;
+            const QString saved = dir.filePath(QStringLiteral("window-%1.jpg").arg(row));
+            SaveAs(form, saved);
+            const QByteArray cli = ReadAll(dir.filePath("out/" + names[row]));
+            QVERIFY(!cli.isEmpty());
+            QVERIFY2(ReadAll(saved) == cli, qPrintable(saved));
+        }
+    }
+
+    // The 2x2 button pressed twice over five photos with a colour border,
+    // against one sheet command.
+    void sheets()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList photos;
+        for (int i = 0; i < 5; ++i) {
+            photos << dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+            QVERIFY(WriteTestFile(photos.back(), MakePhoto({160 + 8 * i, 120})));
+        }
+        const QJsonArray sheets
+            = CliLayers(QStringList {"sheet", "2x2", "--fill", "color:#FFFFFF", "--out", dir.filePath("out")} + photos,
+                dir.filePath("layers.json"));
+        QCOMPARE(sheets.size(), 2);
+
+        FormFixture fixture(dir.path());
+        TForm1& form = *fixture.form;
+        form.RadioButton1->click(); // the colour swatch, white
+        form.FileListBox1->setCurrentRow(0);
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!form.SheetBuilding(), 20000);
+            CompareStack(form.CurrentPage(), sheets[sheet].toObject());
+            if (QTest::currentTestFailed())
+                return;
+            const QString saved = dir.filePath(QStringLiteral("window-%1.jpg").arg(sheet));
+            SaveAs(form, saved);
+            const QByteArray cli = ReadAll(dir.filePath(QStringLiteral("out/sheet-00%1.jpg").arg(sheet + 1)));
             QVERIFY(!cli.isEmpty());
             QVERIFY2(ReadAll(saved) == cli, qPrintable(saved));
         }
