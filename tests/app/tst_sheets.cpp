@@ -288,6 +288,24 @@ private slots:
         QTest::mouseClick(form.FileListBox1->viewport(), Qt::LeftButton, {}, item10.center());
         QCOMPARE(form.FileListBox1->currentRow(), 10);
     }
+
+    // Closing the window half way through a sheet stops the decoding
+    // threads and gives the cursor back.
+    void closedMidSheet()
+    {
+        QTemporaryDir dir;
+        WriteFolder(dir, QList<QSize>(20, QSize(800, 600)));
+        FormFixture f(dir.path(), true);
+        f.form->sheetTurnMs = 0;
+        QTest::mouseClick(f.form->SpeedButton2, Qt::LeftButton);
+        QTRY_VERIFY(PhotoLayers(*f.form).size() >= 1);
+        QVERIFY(f.form->SheetBuilding());
+        f.form.reset();
+        QVERIFY(!QApplication::overrideCursor());
+        // Wake-ups the workers posted before they stopped find nobody.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 };
 
 QTEST_MAIN(TestSheets)
