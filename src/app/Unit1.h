@@ -9,7 +9,9 @@
 #include <QString>
 #include <QWidget>
 
+struct BorderFill;
 class DirectoryListBox;
+struct FrameChoice;
 class DriveComboBox;
 class FileListBox;
 class ImageControl;
@@ -113,6 +115,10 @@ public:
     void RadioButton2Click();
     void Image327Click();
     void FileListBox1Click();
+    // What the selection of a frame list (ComboBox3, ComboBox1) names.
+    FrameChoice FrameChoiceOf(const QComboBox* frameList) const;
+    // The border fill the strip's controls choose.
+    BorderFill CurrentBorderFill() const;
 
     // Multi-photo sheets (Unit1_sheets.cpp)
     void SpeedButton8Click();

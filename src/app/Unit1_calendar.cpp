@@ -56,28 +56,6 @@ private:
     bool m_busy = true;
 };
 
-BorderFill CurrentBorderFill(const TForm1& form)
-{
-    BorderFill fill;
-    fill.mode = form.RadioButton1->isChecked() ? FillMode::Colour : FillMode::Pattern;
-    fill.colour = ColorToColor32(form.Panel10->Color());
-    fill.pattern = form.Image327->Bitmap();
-    return fill;
-}
-
-// The frame chosen in the Calendar tab's frame list.
-FrameChoice CalendarFrameChoice(const TForm1& form)
-{
-    const int item = form.ComboBox1->currentIndex();
-    const ImageControl* const builtIn[kBuiltInFrameCount] = {form.Image4, form.Image5, form.Image6};
-    FrameChoice choice;
-    if (item >= kFirstBuiltInFrameItem && item < kFirstFrameFileItem)
-        choice.picture = builtIn[item - kFirstBuiltInFrameItem]->Bitmap();
-    else if (item >= kFirstFrameFileItem)
-        choice.path = TForm1::ResourceItemPath(form.ComboBox1->itemText(item));
-    return choice;
-}
-
 CalendarColours CalendarPanelColours(const TForm1& form)
 {
     CalendarColours colours;
@@ -100,6 +78,10 @@ void TForm1::UpdateMonthLabels()
     Panel22->setText(QString::number(date.year()));
     Panel24->setText(QString::number(date.month()));
     Panel25->setText(EnglishMonthName(date.month()));
+    // The month grid also shows days of the months before and after; held to
+    // the labelled month, a click on one of them cannot change the month
+    // behind the labels' back: clicking a day changes only the day.
+    Calendar1->setDateRange(QDate(date.year(), date.month(), 1), QDate(date.year(), date.month(), date.daysInMonth()));
 }
 
 void TForm1::SpeedButton9Click()
@@ -137,8 +119,8 @@ void TForm1::SpeedButton9Click()
         request.border = ResolveBorderWidth(photo.image.width(), CheckBox4->isChecked(), ud1->value());
         ud1->setValue(request.border);
         request.photo = std::move(photo.image);
-        request.fill = CurrentBorderFill(*this);
-        request.frame = [this] { return LoadFrameImage(CalendarFrameChoice(*this)); };
+        request.fill = CurrentBorderFill();
+        request.frame = [this] { return LoadFrameImage(FrameChoiceOf(ComboBox1)); };
         request.title = [this] { return LoadTitleImage(ComboBox2); };
         request.colours = CalendarPanelColours(*this);
         request.holidays = &m_holidays;
@@ -161,15 +143,19 @@ void TForm1::SpeedButton9Click()
     }
 }
 
+// Day 1 of the month before or after: the range narrowed to that day moves
+// the selection there, and UpdateMonthLabels widens it to the month.
 void TForm1::SpeedButton10Click()
 {
-    Calendar1->setSelectedDate(PreviousMonth(Calendar1->selectedDate()));
+    const QDate target = PreviousMonth(Calendar1->selectedDate());
+    Calendar1->setDateRange(target, target);
     UpdateMonthLabels();
 }
 
 void TForm1::SpeedButton11Click()
 {
-    Calendar1->setSelectedDate(NextMonth(Calendar1->selectedDate()));
+    const QDate target = NextMonth(Calendar1->selectedDate());
+    Calendar1->setDateRange(target, target);
     UpdateMonthLabels();
 }
 

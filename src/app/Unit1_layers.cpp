@@ -5,7 +5,6 @@
 #include "app/Unit1.h"
 
 #include "compose/movepanel.h"
-#include "compose/row_icons.h"
 #include "compose/selection_band.h"
 #include "widgets/ImgView.h"
 #include "widgets/PSEdit.h"
@@ -27,6 +26,11 @@ constexpr int kLinkLeft = 32;
 constexpr int kIconTop = 6;
 constexpr int kIconSize = 16;
 constexpr QPoint kThumbnailAt(60, 2);
+
+// Items of Bitmap32List1: an icon that is off shows the blank.
+constexpr int kBlankIcon = 0;
+constexpr int kEyeIcon = 1;
+constexpr int kLinkIcon = 5;
 
 // The dynamic property of a row panel that names its PageRow.
 constexpr const char* kRowIdProperty = "rowId";
@@ -51,8 +55,6 @@ void TForm1::HookLayerStack()
     m_page.layerMouseDown = [this](PositionedLayer& layer, const LayerMouseEvent& e) {
         LayerMouseDown(&layer, e.button, e.modifiers, e.x, e.y);
     };
-    if (Bitmap32List1.isEmpty())
-        Bitmap32List1 = MakeRowIcons();
 
     auto* rows = new QVBoxLayout(layerspanel);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -1,16 +1,181 @@
-// Handlers of the border strip and of the single-photo page. Their bodies
-// come with the page builders.
+// Handlers of the border strip and of the single-photo page, and the frame
+// lists' choice.
 
 #include "app/Unit1.h"
 
-void TForm1::CheckBox4Click() { }
+#include "pages/border.h"
+#include "pages/frame_image.h"
+#include "pages/photo_page.h"
+#include "raster/color32.h"
+#include "raster/picture_loader.h"
+#include "raster/text_image.h"
+#include "widgets/ImgView.h"
+#include "widgets/file_lists.h"
+#include "widgets/image_control.h"
+#include "widgets/panel.h"
 
-void TForm1::Panel9Click() { }
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 
-void TForm1::RadioButton1Click() { }
+#include <exception>
 
-void TForm1::RadioButton2Click() { }
+namespace {
 
-void TForm1::Image327Click() { }
+// The hourglass while a command runs; the normal cursor comes back at every
+// end of the command, the failures included.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { Restore(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 
-void TForm1::FileListBox1Click() { }
+    // Restores the cursor now, before a message is shown.
+    void Restore()
+    {
+        if (m_active) {
+            m_active = false;
+            QApplication::restoreOverrideCursor();
+        }
+    }
+
+private:
+    bool m_active = true;
+};
+
+} // namespace
+
+FrameChoice TForm1::FrameChoiceOf(const QComboBox* frameList) const
+{
+    FrameChoice choice;
+    const int item = frameList->currentIndex();
+    if (item < kFirstBuiltInFrameItem)
+        return choice;
+    if (item < kFirstFrameFileItem) {
+        const ImageControl* const builtIns[kBuiltInFrameCount] = {Image4, Image5, Image6};
+        choice.picture = builtIns[item - kFirstBuiltInFrameItem]->Bitmap();
+        return choice;
+    }
+    choice.path = ResourceItemPath(frameList->itemText(item));
+    return choice;
+}
+
+BorderFill TForm1::CurrentBorderFill() const
+{
+    BorderFill fill;
+    fill.mode = RadioButton1->isChecked() ? FillMode::Colour : FillMode::Pattern;
+    fill.colour = ColorToColor32(Panel10->Color());
+    fill.pattern = Image327->Bitmap();
+    return fill;
+}
+
+void TForm1::CheckBox4Click()
+{
+    const bool manual = !CheckBox4->isChecked();
+    xw->setEnabled(manual);
+    ud1->setEnabled(manual);
+}
+
+void TForm1::Panel9Click()
+{
+    cd->setCurrentColor(Panel10->Color());
+    if (cd->exec() != QDialog::Accepted)
+        return;
+    const QColor colour = cd->currentColor();
+    RadioButton1->setChecked(true);
+    Panel10->SetColor(colour);
+    if (!ImgView->CanvasEmpty()) {
+        ImgView->Canvas().fill(ColorToColor32(colour));
+        ImgView->Changed();
+    }
+}
+
+void TForm1::Image327Click()
+{
+    op->selectFile(QString());
+    if (op->exec() != QDialog::Accepted || op->selectedFiles().isEmpty())
+        return;
+    RadioButton2->setChecked(true);
+    const LoadedPicture picture = LoadPicture(op->selectedFiles().constFirst());
+    if (!picture.Ok()) {
+        ShowError(picture.error);
+        return;
+    }
+    Image327->SetBitmap(picture.image);
+    TilePattern(ImgView->Canvas(), Image327->Bitmap());
+    ImgView->Changed();
+}
+
+void TForm1::RadioButton1Click()
+{
+    if (!ImgView->CanvasEmpty()) {
+        ImgView->Canvas().fill(ColorToColor32(Panel10->Color()));
+        ImgView->Changed();
+    }
+    ImgView->setFocus();
+}
+
+void TForm1::RadioButton2Click()
+{
+    if (!ImgView->CanvasEmpty()) {
+        TilePattern(ImgView->Canvas(), Image327->Bitmap());
+        ImgView->Changed();
+    }
+    ImgView->setFocus();
+}
+
+void TForm1::FileListBox1Click()
+{
+    if (FileListBox1->count() == 0)
+        return;
+    BusyCursor busy;
+    // The view takes the focus when a layer is selected; a build started from
+    // the keyboard gives it back, so that the arrow keys go on walking the list.
+    const bool listHadFocus = FileListBox1->hasFocus();
+    if (FileListBox1->currentRow() < 0)
+        FileListBox1->setCurrentRow(0);
+    try {
+        PhotoPageRequest request;
+        request.path = FileListBox1->FileName();
+        request.autoBorder = CheckBox4->isChecked();
+        request.borderSpin = ud1->value();
+        request.fill = CurrentBorderFill();
+        request.frame = FrameChoiceOf(ComboBox3);
+        request.dateStamp = CheckBox7->isChecked();
+        request.dateColour = ColorToColor32(Panel5->Color());
+        request.makerStamp = CheckBox8->isChecked();
+        request.makerColour = ColorToColor32(Panel50->Color());
+        request.dotsPerInch = ScreenDotsPerInch();
+
+        ClearPage();
+        const PhotoPageResult result = BuildPhotoPage(request, CurrentPage());
+        if (result.status != PhotoPageStatus::PhotoFailed && request.autoBorder)
+            ud1->setValue(result.border);
+        UpdateLayerRows();
+        ImgView->Changed();
+        switch (result.status) {
+        case PhotoPageStatus::PhotoFailed:
+            busy.Restore();
+            ShowError(PhotoLoadFailureMessage(request.path, result));
+            return;
+        case PhotoPageStatus::FrameFailed:
+            busy.Restore();
+            ShowError(result.error);
+            return;
+        case PhotoPageStatus::Built:
+            SelectLayer(CurrentPage().selectedLayer);
+            if (listHadFocus)
+                FileListBox1->setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        busy.Restore();
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}

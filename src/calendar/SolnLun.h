@@ -22,9 +22,10 @@ inline constexpr int kLunarRowLength = 13;
 //   '0' only in the last position: the year has 12 months.
 // A leap month stands directly after the regular month whose number it
 // repeats; a 13-month year has exactly one '3' or '4' and a '1' or '2' last.
-// Checked against the Korean Astronomy and Space Science Institute's
-// calendar: rows 1965, 1966, 1990, 2004, 2005, 2006, 2015, 2016, 2017, 2033,
-// 2036 and 2042 follow its month starts, not the Chinese ones.
+// The rows are the Korean calendar of the Korean Astronomy and Space Science
+// Institute (new moons in Korean standard time). Where it parts from the
+// Chinese calendar the Korean date is kept: 1966, 1990 and 2036 differ by a
+// day, and 2033 puts its leap month after month 11 (position 12 of its row).
 inline constexpr std::string_view LunarMonthTable = //
     "121212232212112121212212201121121222120211213212212221121121212202121211212120221232112121221221211212102122121212"
     "1201232122121212" // 1881-1890

@@ -165,9 +165,12 @@ TBitmapLayer* AttachStamp(Page& page, QImage textImage, Color32 colour, StampSid
 
 } // namespace
 
-QString PhotoLoadFailureMessage(const QString& path)
+QString PhotoLoadFailureMessage(const QString& path, const PhotoPageResult& result)
 {
-    return QStringLiteral("Not JPG Format !\r\r") + path;
+    QString message = QStringLiteral("Not JPG Format !\r\r") + path;
+    if (result.photoTooLarge)
+        message += QStringLiteral("\r\r") + result.error;
+    return message;
 }
 
 QString TrimStampText(const QString& text)
@@ -234,9 +237,10 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
             return photoFailed(bytes->Error());
         try {
             const JpegSize size = JpegDecoder::ReadSize(bytes->View());
-            JpegDecoder::CheckSize(size);
             photoSize = QSize(size.width, size.height);
+            JpegDecoder::CheckSize(size);
         } catch (const JpegError& e) {
+            result.photoTooLarge = !photoSize.isEmpty();
             return photoFailed(QString::fromStdString(e.what()));
         }
         photoTask = RunAside(DecodePhoto, bytes->View());

@@ -45,13 +45,15 @@ struct PhotoPageResult {
     QString error; // the loader's message when not Built
     int border = 0; // the width used; the window writes it back into its spin
     bool photoTruncated = false; // the JPEG ended early; the page shows what was there
+    bool photoTooLarge = false; // refused for its size before anything was allocated
     QString dateText; // the stamp texts as read and trimmed (empty: none)
     QString makerText;
 };
 
 // "Not JPG Format !", two carriage returns and the full path: the message of
-// a photo that does not load.
-QString PhotoLoadFailureMessage(const QString& path);
+// a photo that does not load. A photo refused for its size adds the reason
+// after two more carriage returns, since "not JPG" alone would mislead.
+QString PhotoLoadFailureMessage(const QString& path, const PhotoPageResult& result = {});
 
 // Texts taken from EXIF lose leading and trailing blanks and control
 // characters (everything up to U+0020).

@@ -21,6 +21,15 @@
 
 namespace {
 
+// Puts the month selector on a date as the window's start-up does: the date
+// into the month grid, then UpdateMonthLabels.
+void ShowMonth(TForm1& form, QDate date)
+{
+    form.Calendar1->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    form.Calendar1->setSelectedDate(date);
+    form.UpdateMonthLabels();
+}
+
 // Photos of sizes that tell them apart, in file-list order.
 const QList<QSize> kPhotoSizes {{120, 90}, {90, 60}, {60, 45}};
 const QStringList kPhotoNames {"a.jpg", "b.jpg", "c.jpg"};
@@ -83,8 +92,7 @@ private slots:
         QVERIFY(WriteTestFile(m_dir.filePath("Broken.ttl"), "not a picture"));
         QVERIFY(WriteTestFile(m_dir.filePath("Broken.frm"), "not a picture"));
         m_fixture = std::make_unique<FormFixture>(m_dir.path());
-        Form().Calendar1->setSelectedDate(QDate(2006, 5, 1));
-        Form().UpdateMonthLabels();
+        ShowMonth(Form(), QDate(2006, 5, 1));
     }
     void cleanupTestCase() { m_fixture.reset(); }
 
@@ -129,10 +137,10 @@ private slots:
 
     void holidaysFollowTheSelectedYear()
     {
-        Form().Calendar1->setSelectedDate(QDate(2005, 9, 1));
+        ShowMonth(Form(), QDate(2005, 9, 1));
         Making();
         QCOMPARE(HolidayEntries(Form()).mid(9), QStringList({"0209", "0208", "0210", "0918", "0917", "0919", "0515"}));
-        Form().Calendar1->setSelectedDate(QDate(2006, 5, 1));
+        ShowMonth(Form(), QDate(2006, 5, 1));
         Making();
         QCOMPARE(HolidayEntries(Form()).mid(9), QStringList({"0129", "0128", "0130", "1006", "1005", "1007", "0505"}));
     }
@@ -179,7 +187,7 @@ private slots:
         Making();
         const QSize canvas = Form().CurrentPage().composition.CanvasSize();
         QVERIFY(WriteTestFile(m_dir.filePath("b.jpg"), "not a picture"));
-        Form().Calendar1->setSelectedDate(QDate(2005, 1, 1));
+        ShowMonth(Form(), QDate(2005, 1, 1));
         Making();
         QCOMPARE(TakeErrorBox(Form()), "Not JPG Format !\r\r" + Form().FileListBox1->ItemPath(1));
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -192,7 +200,7 @@ private slots:
         QCOMPARE(black.pixel(canvas.width() - 1, canvas.height() - 1), 0xFF000000u);
         QVERIFY(HolidayEntries(Form()).contains("0209"));
         QVERIFY(WriteTestJpeg(m_dir.filePath("b.jpg"), kPhotoSizes[1], Qt::darkCyan));
-        Form().Calendar1->setSelectedDate(QDate(2006, 5, 1));
+        ShowMonth(Form(), QDate(2006, 5, 1));
     }
 
     // The user clicks a day cell on the view, then drags it: with its link icon
@@ -246,12 +254,12 @@ private slots:
         Form().FileListBox1->SetDirectory(empty.path());
         const QStringList holidays = HolidayEntries(Form());
         const int layers = LayerCount(Form());
-        Form().Calendar1->setSelectedDate(QDate(1999, 1, 1));
+        ShowMonth(Form(), QDate(1999, 1, 1));
         Making();
         QCOMPARE(HolidayEntries(Form()), holidays);
         QCOMPARE(LayerCount(Form()), layers);
         Form().FileListBox1->SetDirectory(m_dir.path());
-        Form().Calendar1->setSelectedDate(QDate(2006, 5, 1));
+        ShowMonth(Form(), QDate(2006, 5, 1));
     }
 };
 

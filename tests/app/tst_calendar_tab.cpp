@@ -16,6 +16,15 @@
 
 namespace {
 
+// Puts the month selector on a date as the window's start-up does: the date
+// into the month grid, then UpdateMonthLabels.
+void ShowMonth(TForm1& form, QDate date)
+{
+    form.Calendar1->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    form.Calendar1->setSelectedDate(date);
+    form.UpdateMonthLabels();
+}
+
 // Answers the colour dialog once it is open: picks `colour` and presses OK,
 // or presses Cancel when `colour` is invalid.
 void AnswerColourDialog(QColorDialog* dialog, const QColor& colour)
@@ -93,7 +102,7 @@ private slots:
         QFETCH(bool, forward);
         QFETCH(QDate, to);
         QFETCH(QStringList, labels);
-        Form().Calendar1->setSelectedDate(from);
+        ShowMonth(Form(), from);
         QTest::mouseClick(forward ? Form().SpeedButton13 : Form().SpeedButton12, Qt::LeftButton);
         QCOMPARE(Form().Calendar1->selectedDate(), to);
         QCOMPARE(Form().Calendar1->monthShown(), to.month());
@@ -103,14 +112,23 @@ private slots:
 
     void clickingADayLeavesTheLabels()
     {
-        Form().Calendar1->setSelectedDate(QDate(2005, 9, 1));
-        Form().UpdateMonthLabels();
+        ShowMonth(Form(), QDate(2005, 9, 1));
         auto* table = Form().Calendar1->findChild<QTableView*>();
         QVERIFY(table);
         // Row 3 of the grid lies inside September whatever the first weekday.
         const QModelIndex index = table->model()->index(3, 3);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
-        QVERIFY(Form().Calendar1->selectedDate() != QDate(2005, 9, 1));
+        const QDate clicked = Form().Calendar1->selectedDate();
+        QVERIFY(clicked != QDate(2005, 9, 1));
+        QCOMPARE(clicked.month(), 9);
+        QCOMPARE(Labels(), QStringList({"2005-09", "2005", "9", "September"}));
+
+        // The last row shows 2 to 8 October in grey: clicking one changes
+        // neither the month nor the day.
+        const QModelIndex october = table->model()->index(table->model()->rowCount() - 1, 3);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(october).center());
+        QCOMPARE(Form().Calendar1->selectedDate(), clicked);
+        QCOMPARE(Form().Calendar1->monthShown(), 9);
         QCOMPARE(Labels(), QStringList({"2005-09", "2005", "9", "September"}));
     }
 

@@ -1,4 +1,5 @@
 #include "../raster/jpeg_fixtures.h"
+#include "photo_fixtures.h"
 
 #include "pages/photo_page.h"
 #include "raster/jpeg_decoder.h"
@@ -10,66 +11,6 @@
 #include <QTest>
 
 namespace {
-
-void Put16(QByteArray& b, int v)
-{
-    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
-}
-void Put32(QByteArray& b, qint64 v)
-{
-    Put16(b, int(v & 0xFFFF));
-    Put16(b, int((v >> 16) & 0xFFFF));
-}
-
-// An APP1 Exif segment holding IFD0 with the ASCII entries given (tag, text),
-// little-endian:
-//   FF E1, length, "Exif\0\0", TIFF header "II" 42 offset 8,
-//   IFD0: count, 12-byte entries (tag, type 2, count, offset or the value
-//   itself when it fits in 4 bytes), next 0,
-//   then the longer texts with their zero bytes.
-QByteArray ExifSegment(const QList<QPair<int, QByteArray>>& entries)
-{
-    QByteArray tiff("II", 2);
-    Put16(tiff, 42);
-    Put32(tiff, 8);
-    Put16(tiff, int(entries.size()));
-    qint64 dataOffset = 8 + 2 + 12 * entries.size() + 4;
-    QByteArray data;
-    for (const auto& [tag, text] : entries) {
-        const QByteArray value = text + '\0';
-        Put16(tiff, tag);
-        Put16(tiff, 2);
-        Put32(tiff, value.size());
-        if (value.size() <= 4) { // short values sit in the offset field itself
-            tiff += value.leftJustified(4, '\0');
-            continue;
-        }
-        Put32(tiff, dataOffset + data.size());
-        data += value;
-    }
-    Put32(tiff, 0);
-    tiff += data;
-    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char(((body.size() + 2) >> 8) & 0xFF)).append(char((body.size() + 2) & 0xFF));
-    return segment + body;
-}
-
-constexpr int kMake = 0x010F;
-constexpr int kModel = 0x0110;
-constexpr int kDateTime = 0x0132;
-
-// A flat-coloured JPEG with the EXIF texts given, the Exif segment first.
-QByteArray PhotoJpeg(int width, int height, const QList<QPair<int, QByteArray>>& exif = {})
-{
-    const QByteArray jpeg = EncodeFlat(width, height, FixtureSpace::Rgb, 40, 90, 160, 0);
-    if (exif.isEmpty())
-        return jpeg;
-    return jpeg.left(2) + ExifSegment(exif) + jpeg.mid(2);
-}
-
-const QList<QPair<int, QByteArray>> kFullExif
-    = {{kMake, "  Canon  "}, {kModel, "Canon EOS 5D\t"}, {kDateTime, "2024:05:17 09:41:03"}};
 
 QImage WhiteFrame(int width, int height)
 {
@@ -250,8 +191,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
-        QTest::newRow("not a JPEG") << QByteArray("GIF89a and so on") << "Not a JPEG file";
-        QTest::newRow("zero bytes") << QByteArray() << "Empty input file";
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("not a JPEG") << QByteArray("GIF89a and so on") << "Not a JPEG file" << false;
+        QTest::newRow("zero bytes") << QByteArray() << "Empty input file" << false;
         QTest::newRow("enormous header") << [] {
             QByteArray jpeg = EncodeImage(GradientImage(16, 16));
             const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
@@ -260,12 +202,13 @@ private slots:
             jpeg[sof + 7] = char(0xEA);
             jpeg[sof + 8] = char(0x60);
             return jpeg;
-        }() << "60000 x 60000";
+        }() << "60000 x 60000" << true;
     }
     void badPhotoAfterAPage()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
+        QFETCH(bool, tooLarge);
         Page page;
         PhotoPageRequest request;
         request.path = Write(QStringLiteral("good.jpg"), PhotoJpeg(300, 200, kFullExif));
@@ -276,6 +219,7 @@ private slots:
         const PhotoPageResult result = BuildPhotoPage(request, page);
         QCOMPARE(result.status, PhotoPageStatus::PhotoFailed);
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QCOMPARE(result.photoTooLarge, tooLarge);
         QCOMPARE(page.composition.Count(), 0);
         QVERIFY(page.rows.empty());
         QCOMPARE(page.selectedLayer, nullptr);
@@ -291,8 +235,15 @@ private slots:
 
     void failureMessage()
     {
-        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg")),
+        PhotoPageResult result;
+        result.status = PhotoPageStatus::PhotoFailed;
+        result.error = QStringLiteral("Not a JPEG file: starts with 0x47 0x49");
+        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg"), result),
             QStringLiteral("Not JPG Format !\r\r/photos/x.jpg"));
+        result.photoTooLarge = true;
+        result.error = QStringLiteral("too big");
+        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg"), result),
+            QStringLiteral("Not JPG Format !\r\r/photos/x.jpg\r\rtoo big"));
     }
 
     // A truncated JPEG shows what libjpeg decoded, the rest grey.

@@ -1,0 +1,297 @@
+// The single-photo page and the border strip driven through the real window.
+
+#include "../pages/photo_fixtures.h"
+#include "form_fixture.h"
+
+#include "compose/page.h"
+#include "pages/photo_page.h"
+#include "raster/bitmap_layer.h"
+#include "widgets/ImgView.h"
+#include "widgets/image_control.h"
+#include "widgets/panel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    return WriteTestFile(path, bytes);
+}
+
+// The page's bitmap layers, bottom to top (the selection band left out).
+QList<TBitmapLayer*> PageLayers(TForm1& form)
+{
+    QList<TBitmapLayer*> layers;
+    const Composition& stack = form.CurrentPage().composition;
+    for (int i = 0; i < stack.Count(); ++i) {
+        if (auto* layer = dynamic_cast<TBitmapLayer*>(stack.At(i)))
+            layers << layer;
+    }
+    return layers;
+}
+
+void ClickFile(TForm1& form, int row)
+{
+    FileListBox* list = form.FileListBox1;
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// Runs `action` on the next modal dialog of type T that opens.
+template <class T, class Action> void WhenDialogOpens(Action action)
+{
+    QTimer::singleShot(0, [action] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<T*>(w); dialog && dialog->isVisible()) {
+                action(dialog);
+                return;
+            }
+        }
+        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()))
+            action(modal);
+    });
+}
+
+// Types the path into the dialog's file name box and presses Open.
+void ChooseFile(QFileDialog* dialog, const QString& path)
+{
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+QMessageBox* ErrorBox(TForm1& form)
+{
+    return form.findChild<QMessageBox*>(QStringLiteral("errorBox"));
+}
+
+} // namespace
+
+class TestPagesForm : public QObject {
+    Q_OBJECT
+private slots:
+    void clickBuildsFramedPageWithBothStamps()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(640, 480, kFullExif)));
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        form.ComboBox3->setCurrentIndex(1);
+        form.CheckBox8->setChecked(true);
+        ClickFile(form, 0);
+
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(682, 522));
+        QCOMPARE(form.ud1->value(), 21);
+        const QList<TBitmapLayer*> layers = PageLayers(form);
+        QCOMPARE(layers.size(), 4);
+        QCOMPARE(layers[0]->Bitmap().size(), QSize(640, 480));
+        QCOMPARE(layers[1]->Bitmap().size(), QSize(1024, 768));
+        QCOMPARE(layers[1]->Location(), (FloatRect {21, 21, 661, 501}));
+        QCOMPARE(layers[2]->Location().right, 661.0f);
+        QCOMPARE(layers[3]->Location().left, 21.0f);
+        QCOMPARE(form.CurrentPage().selectedLayer, static_cast<PositionedLayer*>(layers[3]));
+        QCOMPARE(int(form.CurrentPage().rows.size()), 4);
+        // The pattern fills the border (the built-in pattern is opaque).
+        QCOMPARE(qAlpha(form.ImgView->Canvas().pixel(3, 3)), 255);
+        QCOMPARE(form.ImgView->Canvas().pixel(3, 3), form.Image327->Bitmap().pixel(3, 3));
+    }
+
+    void badPhotoAfterAPage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // after the Part's message, if any
+        QTest::newRow("not a JPEG") << QByteArray("this is not a picture") << QString();
+        QTest::newRow("zero bytes") << QByteArray() << QString();
+        QByteArray enormous = PhotoJpeg(16, 16);
+        const qsizetype sof = enormous.indexOf(QByteArray("\xFF\xC0", 2));
+        for (int i : {5, 7}) {
+            enormous[sof + i] = char(0xEA); // 60000 = EA 60
+            enormous[sof + i + 1] = char(0x60);
+        }
+        QTest::newRow("60000 x 60000")
+            << enormous
+            << QStringLiteral(
+                   "\r\rThe picture is 60000 x 60000 pixels, larger than the 100 megapixels this program opens.");
+    }
+    void badPhotoAfterAPage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
+        QVERIFY(WriteBytes(dir.filePath("b.jpg"), bytes));
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        ClickFile(form, 0);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(320, 220));
+        QVERIFY(!PageLayers(form).isEmpty());
+
+        ClickFile(form, 1);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QMessageBox* box = ErrorBox(form);
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Not JPG Format !\r\r") + dir.filePath("b.jpg") + reason);
+        QVERIFY(PageLayers(form).isEmpty());
+        QVERIFY(form.CurrentPage().rows.empty());
+        QImage black(320, 220, QImage::Format_ARGB32);
+        black.fill(0xFF000000);
+        QCOMPARE(form.ImgView->Canvas(), black);
+        box->close();
+    }
+
+    void arrowKeysRebuild()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath("1.jpg"), PhotoJpeg(300, 200)));
+        QVERIFY(WriteBytes(dir.filePath("2.jpg"), PhotoJpeg(600, 300)));
+        QVERIFY(WriteBytes(dir.filePath("3.jpg"), PhotoJpeg(90, 60)));
+        FormFixture f(dir.path(), true);
+        TForm1& form = *f.form;
+        ClickFile(form, 0);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(320, 220));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.FileListBox1));
+        QTest::keyClick(form.FileListBox1, Qt::Key_Down);
+        QCOMPARE(form.FileListBox1->currentRow(), 1);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(640, 340));
+        QTest::keyClick(form.FileListBox1, Qt::Key_Down);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(96, 66));
+        QTest::keyClick(form.FileListBox1, Qt::Key_Up);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(640, 340));
+        QCOMPARE(PageLayers(form).size(), 1);
+    }
+
+    void brokenFrameFileKeepsThePhoto()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
+        QVERIFY(WriteBytes(dir.filePath("Torn.frm"), "GIF89a, not a JPEG"));
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        QCOMPARE(form.ComboBox3->count(), 5);
+        form.ComboBox3->setCurrentIndex(4);
+        form.CheckBox8->setChecked(true);
+        ClickFile(form, 0);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QMessageBox* box = ErrorBox(form);
+        QVERIFY(box);
+        QVERIFY2(box->text().contains("Not a JPEG file"), qPrintable(box->text()));
+        const QList<TBitmapLayer*> layers = PageLayers(form);
+        QCOMPARE(layers.size(), 1);
+        QCOMPARE(layers[0]->Bitmap().size(), QSize(300, 200));
+        QCOMPARE(int(form.CurrentPage().rows.size()), 1);
+        box->close();
+    }
+
+    void autoOffUsesTheSpin()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(640, 480, kFullExif)));
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        QVERIFY(!form.xw->isEnabled());
+        form.CheckBox4->setChecked(false);
+        QVERIFY(form.xw->isEnabled());
+        QVERIFY(form.ud1->isEnabled());
+        form.ud1->setValue(0);
+        ClickFile(form, 0);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(640, 480));
+        // The date stamp overlaps the photo, its right edge on the canvas's.
+        const QList<TBitmapLayer*> layers = PageLayers(form);
+        QCOMPARE(layers.size(), 2);
+        QCOMPARE(layers[1]->Location().right, 640.0f);
+        QCOMPARE(layers[1]->Location().bottom, 480.0f);
+        form.CheckBox4->setChecked(true);
+        QVERIFY(!form.xw->isEnabled());
+    }
+
+    // A colour or pattern change repaints the canvas under the same layers.
+    void fillChangesRepaintOnlyTheCanvas()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
+        QImage pattern(5, 5, QImage::Format_ARGB32);
+        pattern.fill(qRgb(1, 2, 3));
+        QVERIFY(pattern.save(dir.filePath("pattern.png")));
+        QVERIFY(WriteBytes(dir.filePath("broken.png"), "not a png"));
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        ClickFile(form, 0);
+        const QList<TBitmapLayer*> before = PageLayers(form);
+        QCOMPARE(before.size(), 2);
+
+        WhenDialogOpens<QColorDialog>([](QColorDialog* d) {
+            d->setCurrentColor(QColor(10, 200, 30));
+            d->accept();
+        });
+        form.Panel9Click();
+        QVERIFY(form.RadioButton1->isChecked());
+        QCOMPARE(form.Panel10->Color(), QColor(10, 200, 30));
+        QImage green(320, 220, QImage::Format_ARGB32);
+        green.fill(qRgb(10, 200, 30));
+        QCOMPARE(form.ImgView->Canvas(), green);
+        QCOMPARE(PageLayers(form), before);
+
+        WhenDialogOpens<QColorDialog>([](QColorDialog* d) { d->reject(); });
+        form.Panel9Click();
+        QCOMPARE(form.Panel10->Color(), QColor(10, 200, 30));
+
+        const QString patternPath = dir.filePath("pattern.png");
+        WhenDialogOpens<QFileDialog>([patternPath](QFileDialog* d) { ChooseFile(d, patternPath); });
+        form.Image327Click();
+        QVERIFY(form.RadioButton2->isChecked());
+        QCOMPARE(form.Image327->Bitmap().size(), QSize(5, 5));
+        QCOMPARE(form.ImgView->Canvas().pixel(317, 219), qRgb(1, 2, 3));
+        QCOMPARE(PageLayers(form), before);
+
+        // Back to colour: the canvas shows the swatch again.
+        form.RadioButton1->setChecked(true);
+        QCOMPARE(form.ImgView->Canvas(), green);
+
+        // A pattern that does not load: the error, the old pattern, pattern mode.
+        const QString brokenPath = dir.filePath("broken.png");
+        WhenDialogOpens<QFileDialog>([brokenPath](QFileDialog* d) { ChooseFile(d, brokenPath); });
+        form.Image327Click();
+        QVERIFY(form.RadioButton2->isChecked());
+        QCOMPARE(form.Image327->Bitmap().size(), QSize(5, 5));
+        QMessageBox* box = ErrorBox(form);
+        QVERIFY(box);
+        QVERIFY2(box->text().contains("broken.png"), qPrintable(box->text()));
+        box->close();
+    }
+
+    void colourWithoutPageChangesNoPixels()
+    {
+        QTemporaryDir dir;
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        WhenDialogOpens<QColorDialog>([](QColorDialog* d) {
+            d->setCurrentColor(Qt::blue);
+            d->accept();
+        });
+        form.Panel9Click();
+        QVERIFY(form.ImgView->CanvasEmpty());
+        QCOMPARE(form.Panel10->Color(), QColor(Qt::blue));
+        // An empty list: a click does nothing.
+        form.FileListBox1Click();
+        QVERIFY(form.ImgView->CanvasEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestPagesForm)
+#include "tst_pages_form.moc"
