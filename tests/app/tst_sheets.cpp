@@ -294,11 +294,13 @@ private slots:
     void closedMidSheet()
     {
         QTemporaryDir dir;
-        WriteFolder(dir, QList<QSize>(20, QSize(800, 600)));
+        WriteFolder(dir, QList<QSize>(64, QSize(160, 120)));
         FormFixture f(dir.path(), true);
         f.form->sheetTurnMs = 0;
-        QTest::mouseClick(f.form->SpeedButton2, Qt::LeftButton);
-        QTRY_VERIFY(PhotoLayers(*f.form).size() >= 1);
+        QTest::mouseClick(f.form->SpeedButton4, Qt::LeftButton);
+        // One photo a turn: a pass of the event loop places one at most.
+        while (PhotoLayers(*f.form).isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY(f.form->SheetBuilding());
         f.form.reset();
         QVERIFY(!QApplication::overrideCursor());
