@@ -9,6 +9,7 @@
 
 #include "compose/page.h"
 #include "pages/border.h"
+#include "pages/photo_page.h"
 #include "pages/sheet_builder.h"
 #include "raster/bitmap_layer.h"
 #include "raster/color32.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -54,12 +56,6 @@ bool IsUserInput(QEvent::Type type)
     default:
         return false;
     }
-}
-
-// "Not JPG Format !", two carriage returns and the full path.
-QString NotJpgMessage(const QString& path)
-{
-    return QStringLiteral("Not JPG Format !\r\r") + path;
 }
 
 } // namespace
@@ -109,8 +105,7 @@ public:
         builder.reset();
         qApp->removeEventFilter(this);
         RestoreCursor();
-        delete progress;
-        progress = nullptr;
+        delete progress.data();
     }
 
     void Kick()
@@ -140,7 +135,8 @@ public:
     }
 
     std::unique_ptr<SheetBuilder> builder;
-    QProgressBar* progress = nullptr;
+    // Lives in the view, which may go first when the window closes mid-sheet.
+    QPointer<QProgressBar> progress;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -267,5 +263,5 @@ void TForm1::EndSheet(const SheetEnd& end, bool moveSelection)
     run->deleteLater();
     ImgView->viewport()->update();
     if (end.failure)
-        ShowError(NotJpgMessage(end.failure->path));
+        ShowError(PhotoLoadFailureMessage(end.failure->path));
 }

@@ -288,6 +288,26 @@ private slots:
         QTest::mouseClick(form.FileListBox1->viewport(), Qt::LeftButton, {}, item10.center());
         QCOMPARE(form.FileListBox1->currentRow(), 10);
     }
+
+    // Closing the window half way through a sheet stops the decoding
+    // threads and gives the cursor back.
+    void closedMidSheet()
+    {
+        QTemporaryDir dir;
+        WriteFolder(dir, QList<QSize>(64, QSize(160, 120)));
+        FormFixture f(dir.path(), true);
+        f.form->sheetTurnMs = 0;
+        QTest::mouseClick(f.form->SpeedButton4, Qt::LeftButton);
+        // One photo a turn: a pass of the event loop places one at most.
+        while (PhotoLayers(*f.form).isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(f.form->SheetBuilding());
+        f.form.reset();
+        QVERIFY(!QApplication::overrideCursor());
+        // Wake-ups the workers posted before they stopped find nobody.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 };
 
 QTEST_MAIN(TestSheets)
