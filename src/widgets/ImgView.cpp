@@ -228,7 +228,15 @@ void ImgView::wheelEvent(QWheelEvent* event)
 
 void ImgView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_popupMenu != nullptr) {
-        m_popupMenu->exec(event->globalPos());
+    if (m_popupMenu == nullptr) {
+        return;
     }
+    // Where the menu opens on the press (X11), its loop takes the release:
+    // end the press here, so that no layer (the band) stays in a drag.
+    if (m_composition->MouseCapture() != nullptr) {
+        const QPoint p = event->pos();
+        m_composition->MouseUp({Qt::RightButton, Qt::NoButton, event->modifiers(), p.x(), p.y(), Mapping()});
+        emit MouseUp(Qt::RightButton, event->modifiers(), p.x(), p.y());
+    }
+    m_popupMenu->exec(event->globalPos());
 }

@@ -9,10 +9,12 @@
 #include "widgets/PSEdit.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(FloatRect)
 
@@ -391,6 +393,24 @@ private slots:
         QVERIFY(!Form().CheckBox6->isChecked());
         QCOMPARE(first->Filter(), StretchFilter::Linear);
         QVERIFY(first->Cropped());
+    }
+
+    void contextMenuEndsTheDrag()
+    {
+        BuildPage({{100, 100, 300, 200}});
+        QTest::mousePress(Port(), Qt::RightButton, {}, At(200, 150));
+        QVERIFY(PageBand(CurrentPage())->Dragging());
+        // The menu takes the release, as on X11 where it opens on the press.
+        QTimer::singleShot(0, [] {
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, At(200, 150), Port()->mapToGlobal(At(200, 150)));
+        QApplication::sendEvent(Port(), &menu);
+        QVERIFY(!PageBand(CurrentPage())->Dragging());
+        QCOMPARE(CurrentPage().composition.MouseCapture(), nullptr);
+        Hover(At(230, 180));
+        QCOMPARE(Layer(0)->Location(), (FloatRect {100, 100, 300, 200}));
     }
 
     void hoverCursors()

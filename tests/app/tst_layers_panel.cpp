@@ -81,12 +81,17 @@ class TestLayersPanel : public QObject {
     }
 
     // A press, a move and a release dy pixels lower (higher when negative).
+    // While the button is held the drag picture follows the pointer.
     void DragRow(TMovePanel* row, int dy)
     {
         const QPoint press(150, 15);
         QTest::mousePress(row, Qt::LeftButton, Qt::NoModifier, press);
         QTest::mouseMove(row, press + QPoint(3, dy / 2));
+        const auto* picture = Form().findChild<QLabel*>(QStringLiteral("rowDragPicture"));
+        QVERIFY(picture->isVisible());
+        QCOMPARE(picture->pos(), row->pos() + QPoint(3, dy / 2));
         QTest::mouseRelease(row, Qt::LeftButton, Qt::NoModifier, press + QPoint(3, dy));
+        QVERIFY(!picture->isVisible());
     }
 
     // A press on the view at a canvas point.
@@ -137,6 +142,25 @@ private slots:
         QCOMPARE(ThePage().band->Location(), layers[2]->Location());
         QVERIFY(Form().CheckBox1->isEnabled());
         QVERIFY(Form().CheckBox5->isChecked() == false);
+    }
+
+    // A builder clears and rebuilds the page headless; the window's next
+    // SelectLayer drops the old rows' panels and numbers from 1 again.
+    void headlessRebuildReplacesThePanels()
+    {
+        BuildPage(4);
+        ::ClearPage(ThePage());
+        AttachLayer(ThePage(), SolidLayer(QSize(8, 8), 0xFF00FF00u, {0, 0, 50, 50}), true, false);
+        AttachLayer(ThePage(), SolidLayer(QSize(8, 8), 0xFF0000FFu, {60, 0, 110, 50}), false, true);
+        Form().SelectLayer(ThePage().selectedLayer);
+        const QList<TMovePanel*> panels = PanelsTopDown();
+        QCOMPARE(panels.size(), 2);
+        QCOMPARE(panels[0], Row(1));
+        QCOMPARE(panels[1], Row(2));
+        QVERIFY(!Row(3));
+        QCOMPARE(ControlTag(Icon("lilili", 2)), 1);
+        QCOMPARE(Row(2)->Color(), kSelectedRowColour);
+        QCOMPARE(Row(1)->Color(), kRowColour);
     }
 
     void sheetRowsStartDragLocked()
@@ -214,6 +238,8 @@ private slots:
         const FloatRect bandBefore = band->Location();
         TMovePanel* row = Row(dragged + 1);
         DragRow(row, dy);
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(ThePage().composition.Count(), 5);
         for (int i = 0; i < 4; ++i) {
@@ -224,7 +250,6 @@ private slots:
             QTRY_COMPARE(panel->y(), i * 30);
         }
         QCOMPARE(ThePage().composition.At(4), band); // the band stays on top
-        QVERIFY(!Form().findChild<QLabel*>(QStringLiteral("rowDragPicture"))->isVisible());
         QCOMPARE(Form().ImageList2.size(), 1);
         QCOMPARE(Form().ImageList2.first().size(), row->size());
         if (click) {
