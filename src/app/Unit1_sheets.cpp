@@ -12,11 +12,8 @@
 #include "pages/photo_page.h"
 #include "pages/sheet_builder.h"
 #include "raster/bitmap_layer.h"
-#include "raster/color32.h"
 #include "widgets/ImgView.h"
 #include "widgets/file_lists.h"
-#include "widgets/image_control.h"
-#include "widgets/panel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +21,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QThread>
 #include <QTimer>
@@ -216,12 +212,8 @@ void TForm1::StepSheet()
         while (run->builder->StepReady()) {
             SheetEvent event = run->builder->Step();
             if (auto* canvas = std::get_if<SheetCanvas>(&event)) {
-                BorderFill fill;
-                fill.mode = RadioButton1->isChecked() ? FillMode::Colour : FillMode::Pattern;
-                fill.colour = ColorToColor32(Panel10->Color());
-                fill.pattern = Image327->Bitmap();
                 QImage bitmap;
-                ::PrepareCanvas(bitmap, canvas->size.width(), canvas->size.height(), fill);
+                ::PrepareCanvas(bitmap, canvas->size.width(), canvas->size.height(), CurrentBorderFill());
                 m_page.composition.SetCanvas(std::move(bitmap));
             } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
                 FileListBox1->setCurrentRow(photo->fileIndex);
