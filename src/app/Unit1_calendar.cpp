@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -55,6 +54,14 @@ public:
 private:
     bool m_busy = true;
 };
+
+// libjpeg's messages do not say which file they are about; the user is told.
+LoadedPicture NamingTheFile(LoadedPicture picture, const QString& path)
+{
+    if (!picture.error.isEmpty() && !path.isEmpty() && !picture.error.contains(path))
+        picture.error += QStringLiteral("\r\r") + path;
+    return picture;
+}
 
 CalendarColours CalendarPanelColours(const TForm1& form)
 {
@@ -120,8 +127,15 @@ void TForm1::SpeedButton9Click()
         ud1->setValue(request.border);
         request.photo = std::move(photo.image);
         request.fill = CurrentBorderFill();
-        request.frame = [this] { return LoadFrameImage(FrameChoiceOf(ComboBox1)); };
-        request.title = [this] { return LoadTitleImage(ComboBox2); };
+        request.frame = [this] {
+            const FrameChoice choice = FrameChoiceOf(ComboBox1);
+            return NamingTheFile(LoadFrameImage(choice), choice.path);
+        };
+        request.title = [this] {
+            const int item = ComboBox2->currentIndex();
+            const QString file = item >= kBuiltInTitleCount ? ResourceItemPath(ComboBox2->itemText(item)) : QString();
+            return NamingTheFile(LoadTitleImage(ComboBox2), file);
+        };
         request.colours = CalendarPanelColours(*this);
         request.holidays = &m_holidays;
         request.clipColour = Image323->Bitmap();

@@ -9,20 +9,18 @@
 
 #include "compose/page.h"
 #include "pages/border.h"
+#include "pages/photo_page.h"
 #include "pages/sheet_builder.h"
 #include "raster/bitmap_layer.h"
-#include "raster/color32.h"
 #include "widgets/ImgView.h"
 #include "widgets/file_lists.h"
-#include "widgets/image_control.h"
-#include "widgets/panel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QThread>
 #include <QTimer>
@@ -54,12 +52,6 @@ bool IsUserInput(QEvent::Type type)
     default:
         return false;
     }
-}
-
-// "Not JPG Format !", two carriage returns and the full path.
-QString NotJpgMessage(const QString& path)
-{
-    return QStringLiteral("Not JPG Format !\r\r") + path;
 }
 
 } // namespace
@@ -109,8 +101,7 @@ public:
         builder.reset();
         qApp->removeEventFilter(this);
         RestoreCursor();
-        delete progress;
-        progress = nullptr;
+        delete progress.data();
     }
 
     void Kick()
@@ -140,7 +131,8 @@ public:
     }
 
     std::unique_ptr<SheetBuilder> builder;
-    QProgressBar* progress = nullptr;
+    // Lives in the view, which may go first when the window closes mid-sheet.
+    QPointer<QProgressBar> progress;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -220,12 +212,8 @@ void TForm1::StepSheet()
         while (run->builder->StepReady()) {
             SheetEvent event = run->builder->Step();
             if (auto* canvas = std::get_if<SheetCanvas>(&event)) {
-                BorderFill fill;
-                fill.mode = RadioButton1->isChecked() ? FillMode::Colour : FillMode::Pattern;
-                fill.colour = ColorToColor32(Panel10->Color());
-                fill.pattern = Image327->Bitmap();
                 QImage bitmap;
-                ::PrepareCanvas(bitmap, canvas->size.width(), canvas->size.height(), fill);
+                ::PrepareCanvas(bitmap, canvas->size.width(), canvas->size.height(), CurrentBorderFill());
                 m_page.composition.SetCanvas(std::move(bitmap));
             } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
                 FileListBox1->setCurrentRow(photo->fileIndex);
@@ -267,5 +255,5 @@ void TForm1::EndSheet(const SheetEnd& end, bool moveSelection)
     run->deleteLater();
     ImgView->viewport()->update();
     if (end.failure)
-        ShowError(NotJpgMessage(end.failure->path));
+        ShowError(PhotoLoadFailureMessage(end.failure->path));
 }

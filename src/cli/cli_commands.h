@@ -11,3 +11,6 @@
 int RunExif(std::span<const std::string> args);
 int RunLunar(std::span<const std::string> args);
 int RunHolidays(std::span<const std::string> args);
+int RunPage(std::span<const std::string> args);
+int RunSheet(std::span<const std::string> args);
+int RunCalendar(std::span<const std::string> args);

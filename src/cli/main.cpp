@@ -3,8 +3,17 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
+#include "raster/fonts.h"
+
+#include <QGuiApplication>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <exception>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -15,6 +24,10 @@ Commands:
   exif FILE...                       EXIF date and time, maker and model of photos
   lunar to-lunar|to-solar DATE       convert between solar and lunar dates
   holidays YEAR                      the calendar page's holiday list of a year
+  page [OPTIONS] PHOTO...            one single-photo page per photo
+  sheet SHAPE [OPTIONS] PHOTO...     multi-photo sheets: two-up, 2x2, 4x4, 8x8
+  calendar --month YYYY-MM [--months N] [OPTIONS] PHOTO...
+                                     calendar pages for consecutive months
 
 Run "fotavel-cli COMMAND --help" for the arguments of a command.
 Exit status: 0, 1 when a file or a date failed (the others were done),
@@ -24,13 +37,41 @@ Exit status: 0, 1 when a file or a date failed (the others were done),
 struct Command {
     std::string_view name;
     int (*run)(std::span<const std::string>);
+    bool drawsPages; // needs Qt's fonts: runs inside a QGuiApplication
 };
 
 constexpr Command kCommands[] = {
-    {"exif", RunExif},
-    {"lunar", RunLunar},
-    {"holidays", RunHolidays},
+    {"exif", RunExif, false},
+    {"lunar", RunLunar, false},
+    {"holidays", RunHolidays, false},
+    {"page", RunPage, true},
+    {"sheet", RunSheet, true},
+    {"calendar", RunCalendar, true},
 };
+
+// A page command allocates and frees bitmaps of tens of megabytes per page.
+// glibc hands blocks that large back to the system at once, and its
+// per-thread arenas shrink their heaps, so the next page mapped them afresh
+// and half of the time went into the kernel zeroing pages. One heap that is
+// never trimmed reuses them; the page threads allocate few, large blocks, so
+// sharing it costs nothing measurable.
+void KeepLargeBlocks()
+{
+#ifdef __GLIBC__
+    constexpr int kLargestHeapBlock = 32 * 1024 * 1024; // glibc's upper bound for the threshold
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+// Qt's debug output and warnings (the platform's set-up notes, for example)
+// would mix with the command's own messages; only its errors go through.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        PrintError("fotavel-cli: " + message.toStdString() + '\n');
+}
 
 } // namespace
 
@@ -53,6 +94,17 @@ int main(int argc, char** argv)
     for (const Command& command : kCommands) {
         if (command.name != name)
             continue;
+        // Pages are drawn off screen whatever display there is, unless the
+        // environment asks for a platform.
+        std::unique_ptr<QGuiApplication> application;
+        if (command.drawsPages) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            qInstallMessageHandler(QtMessages);
+            KeepLargeBlocks();
+            application = std::make_unique<QGuiApplication>(argc, argv);
+            LoadApplicationFonts(); // the window's faces, so pages match its pages
+        }
         try {
             return command.run(std::span(args).subspan(1));
         } catch (const UsageError& error) {

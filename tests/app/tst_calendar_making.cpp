@@ -173,7 +173,8 @@ private slots:
         QVERIFY(item >= 3);
         list->setCurrentIndex(item);
         Making();
-        QVERIFY(!TakeErrorBox(Form()).isEmpty());
+        const QString message = TakeErrorBox(Form());
+        QVERIFY2(message.endsWith("\r\r" + m_dir.filePath(title ? "Broken.ttl" : "Broken.frm")), qPrintable(message));
         QVERIFY(QApplication::overrideCursor() == nullptr);
         // The layers made before it stay with their rows; no clip, no band.
         QCOMPARE(LayerCount(Form()), layers);

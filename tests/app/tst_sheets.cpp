@@ -8,6 +8,7 @@
 #include "compose/page.h"
 #include "raster/bitmap_layer.h"
 #include "widgets/ImgView.h"
+#include "widgets/image_control.h"
 
 #include <QMessageBox>
 #include <QPainter>
@@ -143,6 +144,10 @@ private slots:
         Press(form, f.Control<QToolButton>(button.toLatin1()));
 
         QCOMPARE(PageOf(form).composition.CanvasSize(), canvas);
+        // The border shows the pattern, tiled from the top-left corner.
+        const QImage& pattern = form.Image327->Bitmap();
+        QVERIFY(!pattern.isNull());
+        QCOMPARE(PageOf(form).composition.Canvas().pixel(1, 1), pattern.pixel(1, 1));
         const QList<TBitmapLayer*> layers = PhotoLayers(form);
         QCOMPARE(layers.size(), locations.size());
         for (int i = 0; i < layers.size(); ++i) {
@@ -287,6 +292,52 @@ private slots:
         // Input reaches the window again.
         QTest::mouseClick(form.FileListBox1->viewport(), Qt::LeftButton, {}, item10.center());
         QCOMPARE(form.FileListBox1->currentRow(), 10);
+    }
+
+    // A file list changed under the sheet (by code: the user cannot while it
+    // builds) ends it with what it has placed, and leaves the list alone.
+    void fileListChangedMidSheet()
+    {
+        QTemporaryDir dir;
+        WriteFolder(dir, QList<QSize>(64, QSize(160, 120)));
+        QTemporaryDir other;
+        WriteFolder(other, QList<QSize>(3, QSize(50, 40)));
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        form.sheetTurnMs = 0;
+        QTest::mouseClick(form.SpeedButton4, Qt::LeftButton);
+        while (PhotoLayers(form).isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        form.FileListBox1->SetDirectory(other.path());
+        QTRY_VERIFY(!form.SheetBuilding());
+
+        const QList<TBitmapLayer*> layers = PhotoLayers(form);
+        QVERIFY(!layers.isEmpty());
+        QVERIFY(layers.size() < 64);
+        QCOMPARE(PageOf(form).selectedLayer, layers.last());
+        QCOMPARE(form.FileListBox1->currentRow(), -1);
+        QVERIFY(!form.findChild<QMessageBox*>("errorBox"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Closing the window half way through a sheet stops the decoding
+    // threads and gives the cursor back.
+    void closedMidSheet()
+    {
+        QTemporaryDir dir;
+        WriteFolder(dir, QList<QSize>(64, QSize(160, 120)));
+        FormFixture f(dir.path(), true);
+        f.form->sheetTurnMs = 0;
+        QTest::mouseClick(f.form->SpeedButton4, Qt::LeftButton);
+        // One photo a turn: a pass of the event loop places one at most.
+        while (PhotoLayers(*f.form).isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(f.form->SheetBuilding());
+        f.form.reset();
+        QVERIFY(!QApplication::overrideCursor());
+        // Wake-ups the workers posted before they stopped find nobody.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 };
 

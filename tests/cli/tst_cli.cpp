@@ -1,8 +1,14 @@
 // Runs the built fotavel-cli on small generated fixtures.
 
 #include "exif/exif_fixtures.h"
+#include "raster/jpeg_decoder.h"
+#include "raster/jpeg_encoder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +41,48 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A photo of `size` with a smooth picture in it and, unless `dateTime` is
+// empty, an Exif segment holding it as DateTimeOriginal and "Maker" "Model".
+QByteArray MakePhoto(QSize size, std::string_view dateTime)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 128));
+    }
+    QByteArray jpeg = EncodeJpeg(image, 90);
+    if (!dateTime.empty()) {
+        const Tiff exif
+            = Tiff(Order::Little)
+                  .Directory(8, {Ascii(kMake, 6, 100), Ascii(kModel, 6, 110), Pointer(kExifOffset, 50)})
+                  .Directory(50, {Ascii(kDateTimeOriginal, static_cast<std::uint32_t>(dateTime.size()), 120)})
+                  .Text(100, "Maker\0"sv)
+                  .Text(110, "Model\0"sv)
+                  .Text(120, dateTime);
+        jpeg.insert(2, Jpeg().Exif(exif).bytes.mid(2));
+    }
+    return jpeg;
+}
+
+QImage Decode(const QString& path)
+{
+    JpegDecoder decoder;
+    return decoder.DecodeFile(path);
+}
+
+QJsonArray ReadJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+QStringList Names(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
 }
 
 } // namespace
@@ -193,6 +241,9 @@ private slots:
         QTest::newRow("exif") << QStringList {"exif", "--help"} << "Usage: fotavel-cli exif FILE..."_qba;
         QTest::newRow("lunar") << QStringList {"lunar", "-h"} << "Usage: fotavel-cli lunar to-lunar"_qba;
         QTest::newRow("holidays") << QStringList {"holidays", "--help"} << "Usage: fotavel-cli holidays YEAR"_qba;
+        QTest::newRow("page") << QStringList {"page", "--help"} << "Usage: fotavel-cli page [OPTIONS] PHOTO..."_qba;
+        QTest::newRow("sheet") << QStringList {"sheet", "--help"} << "Usage: fotavel-cli sheet two-up|2x2"_qba;
+        QTest::newRow("calendar") << QStringList {"calendar", "--help"} << "Usage: fotavel-cli calendar --month"_qba;
     }
     void help()
     {
@@ -202,6 +253,311 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.startsWith(usage), run.out.constData());
         QCOMPARE(run.err, QByteArray());
+    }
+
+    // Two photos and a file that is no JPEG: the photos' pages are written,
+    // the other is reported, and the layers are the window's.
+    void pagePerPhoto()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString a = dir.filePath("a.jpg");
+        const QString bad = dir.filePath("bad.jpg");
+        const QString b = dir.filePath("b.photo.JPG");
+        QVERIFY(WriteFile(a, MakePhoto({300, 200}, "2005:01:01 10:00:00\0"sv)));
+        QVERIFY(WriteFile(bad, "not a JPEG file"));
+        QVERIFY(WriteFile(b, MakePhoto({150, 240}, {})));
+        const QString out = dir.filePath("out");
+        const QString json = dir.filePath("layers.json");
+
+        const CliRun run = RunCli({"page", "--out", out, "--maker", "--layers-json", json, a, bad, b});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(bad.toUtf8()), run.err.constData());
+        QCOMPARE(Names(out), (QStringList {"a.jpg", "b.photo.jpg"}));
+        // Auto border: trunc(300 / 30) = 10 and trunc(150 / 30) = 5.
+        QCOMPARE(Decode(QDir(out).filePath("a.jpg")).size(), QSize(320, 220));
+        QCOMPARE(Decode(QDir(out).filePath("b.photo.jpg")).size(), QSize(160, 250));
+
+        const QJsonArray pages = ReadJson(json);
+        QCOMPARE(pages.size(), 2);
+        const QJsonObject first = pages[0].toObject();
+        QCOMPARE(first["output"].toString(), "a.jpg");
+        QCOMPARE(first["canvas"].toArray(), (QJsonArray {320, 220}));
+        const QJsonArray layers = first["layers"].toArray();
+        QCOMPARE(layers.size(), 3); // photo, date stamp, maker stamp
+        const QJsonObject photo = layers[0].toObject();
+        QCOMPARE(photo["index"].toInt(), 0);
+        QCOMPARE(photo["caption"].toString(), "Layer 1");
+        QCOMPARE(photo["tag"].toInt(), 1111);
+        QCOMPARE(photo["linked"].toBool(), false);
+        QCOMPARE(photo["visible"].toBool(), true);
+        QCOMPARE(photo["location"].toArray(), (QJsonArray {10, 10, 310, 210}));
+        QCOMPARE(photo["size"].toArray(), (QJsonArray {300, 200}));
+        QCOMPARE(photo["drawMode"].toString(), "opaque");
+        QCOMPARE(photo["masterAlpha"].toInt(), 255);
+        QCOMPARE(photo["filter"].toString(), "linear");
+        QCOMPARE(photo["cropped"].toBool(), false);
+        for (int i = 1; i < 3; ++i) {
+            const QJsonObject stamp = layers[i].toObject();
+            QCOMPARE(stamp["index"].toInt(), i);
+            QCOMPARE(stamp["caption"].toString(), QStringLiteral("Layer %1").arg(i + 1));
+            // Both stamps sit on the canvas's bottom edge.
+            QCOMPARE(stamp["location"].toArray()[3].toDouble(), 220.0);
+        }
+        // The second photo has no EXIF: no stamps.
+        QCOMPARE(pages[1].toObject()["layers"].toArray().size(), 1);
+    }
+
+    void pageOptions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("layers");
+        QTest::addColumn<QColor>("corner"); // the border's top-left pixel; invalid: not checked
+        QTest::newRow("defaults") << QStringList {} << QSize(320, 220) << 2 << QColor();
+        QTest::newRow("border 4") << QStringList {"--border", "4"} << QSize(308, 208) << 2 << QColor();
+        QTest::newRow("border 0") << QStringList {"--border=0"} << QSize(300, 200) << 2 << QColor();
+        QTest::newRow("colour fill") << QStringList {"--fill", "color:#00FF00"} << QSize(320, 220) << 2
+                                     << QColor(0, 255, 0);
+        QTest::newRow("no date, maker") << QStringList {"--no-date", "--maker"} << QSize(320, 220) << 2 << QColor();
+        QTest::newRow("the last of --date and --no-date wins")
+            << QStringList {"--no-date", "--date"} << QSize(320, 220) << 2 << QColor();
+        QTest::newRow("no stamps") << QStringList {"--no-date"} << QSize(320, 220) << 1 << QColor();
+        QTest::newRow("built-in frame") << QStringList {"--frame", "soft"} << QSize(320, 220) << 3 << QColor();
+        QTest::newRow("one job") << QStringList {"--jobs", "1"} << QSize(320, 220) << 2 << QColor();
+    }
+    void pageOptions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, canvas);
+        QFETCH(int, layers);
+        QFETCH(QColor, corner);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath("p.jpg");
+        QVERIFY(WriteFile(photo, MakePhoto({300, 200}, "2005:01:01 10:00:00\0"sv)));
+        const QString out = dir.filePath("out");
+        const QString json = dir.filePath("layers.json");
+        const CliRun run
+            = RunCli(QStringList {"page", "--out", out, "--layers-json", json} + options + QStringList {photo});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        const QImage page = Decode(QDir(out).filePath("p.jpg"));
+        QCOMPARE(page.size(), canvas);
+        if (corner.isValid()) {
+            const QColor got = page.pixelColor(1, 1);
+            QVERIFY2(qAbs(got.red() - corner.red()) < 8 && qAbs(got.green() - corner.green()) < 8
+                    && qAbs(got.blue() - corner.blue()) < 8,
+                qPrintable(got.name()));
+        }
+        const QJsonArray stack = ReadJson(json)[0].toObject()["layers"].toArray();
+        QCOMPARE(stack.size(), layers);
+        if (options.contains("soft"))
+            QCOMPARE(stack[1].toObject()["drawMode"].toString(), "blend");
+    }
+
+    void pageQuality()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath("p.jpg");
+        QVERIFY(WriteFile(photo, MakePhoto({300, 200}, {})));
+        QCOMPARE(RunCli({"page", "--out", dir.filePath("q50"), "--quality", "50", photo}).exitCode, 0);
+        QCOMPARE(RunCli({"page", "--out", dir.filePath("q100"), photo}).exitCode, 0);
+        QVERIFY(QFileInfo(dir.filePath("q50/p.jpg")).size() < QFileInfo(dir.filePath("q100/p.jpg")).size());
+    }
+
+    // Sheets over five photos, the third of them broken.
+    void sheets_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<QList<int>>("photosPerSheet");
+        QTest::newRow("2x2") << "2x2" << false << QList<int> {4, 1};
+        QTest::newRow("4x4") << "4x4" << false << QList<int> {5};
+        // Pressing two-up again starts at the last sheet's second photo.
+        QTest::newRow("two-up") << "two-up" << false << QList<int> {2, 2, 2, 2};
+        // The broken photo ends its sheet; the next starts after it.
+        QTest::newRow("2x2, third photo broken") << "2x2" << true << QList<int> {2, 2};
+        QTest::newRow("two-up, third photo broken") << "two-up" << true << QList<int> {2, 1, 2};
+    }
+    void sheets()
+    {
+        QFETCH(QString, shape);
+        QFETCH(bool, broken);
+        QFETCH(QList<int>, photosPerSheet);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList photos;
+        for (int i = 0; i < 5; ++i) {
+            photos << dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+            QVERIFY(WriteFile(photos.back(), broken && i == 2 ? "broken"_qba : MakePhoto({160, 120}, {})));
+        }
+        const QString out = dir.filePath("out");
+        const QString json = dir.filePath("layers.json");
+        const CliRun run = RunCli(QStringList {"sheet", shape, "--out", out, "--layers-json", json} + photos);
+        QCOMPARE(run.exitCode, broken ? 1 : 0);
+        QCOMPARE(run.err.contains(photos[2].toUtf8()), broken);
+
+        const QJsonArray sheets = ReadJson(json);
+        QCOMPARE(sheets.size(), photosPerSheet.size());
+        QStringList expectedNames;
+        for (qsizetype s = 0; s < sheets.size(); ++s) {
+            expectedNames << QStringLiteral("sheet-%1.jpg").arg(s + 1, 3, 10, QLatin1Char('0'));
+            const QJsonObject sheet = sheets[s].toObject();
+            QCOMPARE(sheet["output"].toString(), expectedNames.back());
+            const QJsonArray layers = sheet["layers"].toArray();
+            QCOMPARE(layers.size(), photosPerSheet[s]);
+            for (const QJsonValue& layer : layers) {
+                QCOMPARE(layer.toObject()["tag"].toInt(), 0);
+                QCOMPARE(layer.toObject()["linked"].toBool(), true);
+            }
+            QCOMPARE(Decode(QDir(out).filePath(expectedNames.back())).width(), sheet["canvas"].toArray()[0].toInt());
+        }
+        QCOMPARE(Names(out), expectedNames);
+    }
+
+    void pageUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("page without --out") << QStringList {"page", "PHOTO"};
+        QTest::newRow("page without photos") << QStringList {"page", "--out", "OUT"};
+        QTest::newRow("quality 49") << QStringList {"page", "--out", "OUT", "--quality", "49", "PHOTO"};
+        QTest::newRow("quality 101") << QStringList {"page", "--out", "OUT", "--quality=101", "PHOTO"};
+        QTest::newRow("border 101") << QStringList {"page", "--out", "OUT", "--border", "101", "PHOTO"};
+        QTest::newRow("border word") << QStringList {"page", "--out", "OUT", "--border", "wide", "PHOTO"};
+        QTest::newRow("fill word") << QStringList {"page", "--out", "OUT", "--fill", "stripes", "PHOTO"};
+        QTest::newRow("fill short colour") << QStringList {"page", "--out", "OUT", "--fill", "color:#FFF", "PHOTO"};
+        QTest::newRow("jobs 0") << QStringList {"page", "--out", "OUT", "--jobs", "0", "PHOTO"};
+        QTest::newRow("title on a page") << QStringList {"page", "--out", "OUT", "--title", "hand", "PHOTO"};
+        QTest::newRow("two photos of one name") << QStringList {"page", "--out", "OUT", "a/PHOTO", "b/PHOTO"};
+        QTest::newRow("option without value") << QStringList {"page", "PHOTO", "--out"};
+        QTest::newRow("sheet without shape") << QStringList {"sheet"};
+        QTest::newRow("sheet of 3x3") << QStringList {"sheet", "3x3", "--out", "OUT", "PHOTO"};
+        QTest::newRow("frame on a sheet") << QStringList {"sheet", "2x2", "--out", "OUT", "--frame", "hand", "PHOTO"};
+        QTest::newRow("stamps on a sheet") << QStringList {"sheet", "2x2", "--out", "OUT", "--date", "PHOTO"};
+    }
+    void pageUsageErrors()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath("p.jpg");
+        QVERIFY(WriteFile(photo, MakePhoto({60, 40}, {})));
+        QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+        QVERIFY(WriteFile(dir.filePath("a/p.jpg"), MakePhoto({60, 40}, {})));
+        QVERIFY(WriteFile(dir.filePath("b/p.jpg"), MakePhoto({60, 40}, {})));
+        for (QString& arg : args) {
+            arg.replace("OUT", dir.filePath("out"));
+            arg.replace("PHOTO", "p.jpg");
+            if (arg == "p.jpg" || arg.endsWith("/p.jpg"))
+                arg = dir.filePath(arg);
+        }
+        const CliRun run = RunCli(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!QDir(dir.filePath("out")).exists());
+        QVERIFY(run.err.startsWith("fotavel-cli"));
+    }
+
+    // Two months from two photos, a third month from a broken file.
+    void calendarMonths()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList photos {dir.filePath("a.jpg"), dir.filePath("b.jpg"), dir.filePath("broken.jpg")};
+        QVERIFY(WriteFile(photos[0], MakePhoto({300, 200}, {})));
+        QVERIFY(WriteFile(photos[1], MakePhoto({300, 200}, {})));
+        QVERIFY(WriteFile(photos[2], "broken"));
+        const QString out = dir.filePath("out");
+        const QString json = dir.filePath("layers.json");
+        const CliRun run = RunCli(QStringList {"calendar", "--month", "2025-12", "--months", "3", "--out", out,
+                                      "--title", "hand", "--layers-json", json}
+            + photos);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(photos[2].toUtf8()), run.err.constData());
+        QCOMPARE(Names(out), (QStringList {"2025-12.jpg", "2026-01.jpg"}));
+        // Border trunc(300 / 30) = 10, calendar area trunc(300 / 4 * 3) = 225.
+        QCOMPARE(Decode(QDir(out).filePath("2025-12.jpg")).size(), QSize(320, 445));
+
+        // Photo, frame, year, month number, month name, title strip, the day
+        // cells and the clip. December 2025 runs Monday 1 to Wednesday 31:
+        // five weeks from Sunday 30 November. January 2026 runs Thursday 1 to
+        // Saturday 31: five weeks from Sunday 28 December and a sixth row of
+        // February days.
+        const QJsonArray pages = ReadJson(json);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0].toObject()["output"].toString(), "2025-12.jpg");
+        QCOMPARE(pages[0].toObject()["layers"].toArray().size(), 6 + 5 * 7 + 1);
+        QCOMPARE(pages[1].toObject()["layers"].toArray().size(), 6 + 6 * 7 + 1);
+        const QJsonArray layers = pages[1].toObject()["layers"].toArray();
+        QCOMPARE(layers[1].toObject()["drawMode"].toString(), "blend"); // the frame, blank but present
+        QCOMPARE(layers[5].toObject()["linked"].toBool(), true); // the title strip
+        QCOMPARE(layers[6].toObject()["linked"].toBool(), true); // the first day cell
+        const QJsonObject clip = layers.last().toObject();
+        QCOMPARE(clip["location"].toArray()[2].toDouble(), 0.0); // just left of the canvas
+        QCOMPARE(clip["linked"].toBool(), false);
+    }
+
+    void calendarUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no --month") << QStringList {"calendar", "--out", "OUT", "PHOTO"};
+        QTest::newRow("month 13") << QStringList {"calendar", "--month", "2025-13", "--out", "OUT", "PHOTO"};
+        QTest::newRow("month without dash") << QStringList {"calendar", "--month", "202512", "--out", "OUT", "PHOTO"};
+        QTest::newRow("two months, one photo")
+            << QStringList {"calendar", "--month", "2025-12", "--months", "2", "--out", "OUT", "PHOTO"};
+        QTest::newRow("one month, two photos")
+            << QStringList {"calendar", "--month", "2025-12", "--out", "OUT", "PHOTO", "PHOTO"};
+        QTest::newRow("stamps on a calendar")
+            << QStringList {"calendar", "--month", "2025-12", "--no-date", "--out", "OUT", "PHOTO"};
+        QTest::newRow("unknown title") << QStringList {
+            "calendar", "--month", "2025-12", "--title", "", "--out", "OUT", "PHOTO"};
+    }
+    void calendarUsageErrors()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath("p.jpg");
+        QVERIFY(WriteFile(photo, MakePhoto({60, 40}, {})));
+        args.replaceInStrings("OUT", dir.filePath("out"));
+        args.replaceInStrings("PHOTO", photo);
+        const CliRun run = RunCli(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!QDir(dir.filePath("out")).exists());
+        QVERIFY(run.err.startsWith("fotavel-cli"));
+    }
+
+    // Pages written into the photos' own folder: a page named like a photo
+    // would replace it, so it is not written; the other photo's page is.
+    void pageNeverReplacesAPhoto()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray photo = MakePhoto({60, 40}, {});
+        QVERIFY(WriteFile(dir.filePath("p.jpg"), photo));
+        QVERIFY(WriteFile(dir.filePath("q.jpeg"), photo));
+        const CliRun run = RunCli({"page", "--out", dir.path(), dir.filePath("p.jpg"), dir.filePath("q.jpeg")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("p.jpg: not written"), run.err.constData());
+        QFile original(dir.filePath("p.jpg"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), photo);
+        QCOMPARE(Decode(dir.filePath("q.jpg")).size(), QSize(64, 44)); // border trunc(60 / 30) = 2
+    }
+
+    void missingFrameFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath("p.jpg");
+        QVERIFY(WriteFile(photo, MakePhoto({60, 40}, {})));
+        const CliRun run
+            = RunCli({"page", "--out", dir.filePath("out"), "--frame", dir.filePath("missing.frm"), photo});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("missing.frm"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/p.jpg")));
     }
 };
 

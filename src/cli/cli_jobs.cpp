@@ -1,0 +1,60 @@
+#include "cli/cli_jobs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+Progress::Progress(int total)
+    : m_total(total)
+    , m_enabled(isatty(STDERR_FILENO) == 1)
+{
+}
+
+Progress::~Progress()
+{
+    if (m_enabled && m_done > 0)
+        std::fputs("\n", stderr);
+}
+
+void Progress::Done(const std::string& name)
+{
+    const std::lock_guard lock(m_mutex);
+    Show(++m_done, name);
+}
+
+void Progress::At(int done, const std::string& name)
+{
+    const std::lock_guard lock(m_mutex);
+    Show(m_done = done, name);
+}
+
+void Progress::Show(int done, const std::string& name) const
+{
+    if (!m_enabled)
+        return;
+    // \x1b[K clears what a longer earlier name left on the line.
+    std::fprintf(stderr, "\r[%d/%d] %s\x1b[K", done, m_total, name.c_str());
+    std::fflush(stderr);
+}
+
+void RunParallel(int count, int jobs, const std::function<void(int)>& work)
+{
+    std::atomic<int> next = 0;
+    const auto worker = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::jthread> threads;
+    for (int t = 1; t < std::min(jobs, count); ++t)
+        threads.emplace_back(worker);
+    worker();
+}
+
+int DefaultJobs()
+{
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Work over many files on several threads, with a progress line on a
+// terminal.
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+// "[done/total] name" on standard error, rewritten in place, when standard
+// error is a terminal; silent otherwise, so scripts see results only.
+class Progress {
+public:
+    explicit Progress(int total);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // One more item is finished; safe from any thread.
+    void Done(const std::string& name);
+    // `done` items are finished, the last of them `name`.
+    void At(int done, const std::string& name);
+
+private:
+    void Show(int done, const std::string& name) const;
+
+    std::mutex m_mutex;
+    const int m_total;
+    int m_done = 0;
+    const bool m_enabled;
+};
+
+// Runs work(0) .. work(count - 1), each once, on `jobs` threads (the calling
+// thread among them); returns when all are done. Items are handed out in
+// order. `work` must not throw.
+void RunParallel(int count, int jobs, const std::function<void(int)>& work);
+
+// The number of threads --jobs means by default: every core.
+int DefaultJobs();

@@ -1,0 +1,174 @@
+#include "cli/cli_page_options.h"
+
+#include "cli/cli_jobs.h"
+#include "raster/builtin_pictures.h"
+#include "raster/picture_loader.h"
+
+#include <QColor>
+#include <QFileInfo>
+
+namespace {
+
+bool Has(int extra, PageCommandOption option)
+{
+    return (extra & static_cast<int>(option)) != 0;
+}
+
+QString ToQString(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A picture named on the command line; a file that does not load ends the run.
+QImage LoadNamedPicture(const QString& path, std::string_view what)
+{
+    const LoadedPicture loaded = LoadPicture(path);
+    if (!loaded.Ok())
+        throw PictureError(std::string(what) + " " + path.toStdString() + ": " + loaded.error.toStdString());
+    return loaded.image;
+}
+
+BorderFill ReadFill(const std::string& text)
+{
+    BorderFill fill;
+    if (text == "pattern") {
+        fill.pattern = builtin::LoadBuiltinPicture(builtin::kPattern);
+        return fill;
+    }
+    if (text.starts_with("pattern:") && text.size() > 8) {
+        fill.pattern = LoadNamedPicture(ToQString(text.substr(8)), "--fill pattern");
+        return fill;
+    }
+    const QString colour = ToQString(text.substr(std::min<std::size_t>(text.size(), 6)));
+    if (text.starts_with("color:") && colour.size() == 7 && colour.startsWith(QLatin1Char('#'))
+        && QColor::isValidColorName(colour)) {
+        fill.mode = FillMode::Colour;
+        fill.colour = QColor::fromString(colour).rgb() | 0xFF000000u;
+        return fill;
+    }
+    throw UsageError("--fill is pattern, pattern:FILE or color:#RRGGBB, not \"" + text + "\"");
+}
+
+FrameChoice ReadFrame(const std::string& text)
+{
+    static constexpr std::array<std::string_view, 3> kNames = {"hand", "knife", "soft"};
+    FrameChoice choice;
+    if (text == "blank")
+        return choice;
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (text == kNames[i]) {
+            choice.picture = builtin::LoadBuiltinPicture(builtin::kFrames[i]);
+            return choice;
+        }
+    }
+    if (text.empty())
+        throw UsageError("--frame is blank, hand, knife, soft or a frame file");
+    // A frame file is a JPEG file whatever its extension, as the frame list takes it.
+    // Decoded once here rather than once per page.
+    choice.path = ToQString(text);
+    const LoadedPicture loaded = LoadFrameImage(choice);
+    if (!loaded.Ok())
+        throw PictureError("--frame " + text + ": " + loaded.error.toStdString());
+    return FrameChoice {loaded.image, {}};
+}
+
+QImage ReadTitle(const std::string& text)
+{
+    static constexpr std::array<std::string_view, 3> kNames = {"impact", "hand", "under"};
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (text == kNames[i])
+            return builtin::LoadBuiltinPicture(builtin::kTitles[i]);
+    }
+    if (text.empty())
+        throw UsageError("--title is impact, hand, under or a title file");
+    return LoadNamedPicture(ToQString(text), "--title");
+}
+
+} // namespace
+
+const std::string_view kPageOptionsHelp = R"(Options (defaults as the window starts):
+  --out DIR              folder for the pages (required); made when missing
+  --border auto|N        border width: a thirtieth of the first photo's width
+                         (auto, the default) or N pixels, 0 to 100
+  --fill pattern|pattern:FILE|color:#RRGGBB
+                         border fill: the built-in pattern (default), a
+                         picture tiled from the top-left corner, or a colour
+  --quality 50..100      JPEG quality (default 100)
+  --jobs N               pages built at once (default: one per core)
+  --layers-json FILE     writes the layer stack of every page built, as JSON
+)";
+
+bool PageOptions::IsPhoto(const QString& path) const
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !target.isEmpty() && photoFiles.contains(target);
+}
+
+std::vector<OptionSpec> PageOptionSpecs(int extra)
+{
+    std::vector<OptionSpec> specs = {{"--out", true}, {"--border", true}, {"--fill", true}, {"--quality", true},
+        {"--jobs", true}, {"--layers-json", true}};
+    if (Has(extra, PageCommandOption::Frame))
+        specs.push_back({"--frame", true});
+    if (Has(extra, PageCommandOption::Title))
+        specs.push_back({"--title", true});
+    if (Has(extra, PageCommandOption::Stamps)) {
+        for (const std::string_view flag : {"--date", "--no-date", "--maker", "--no-maker"})
+            specs.push_back({flag, false});
+    }
+    if (Has(extra, PageCommandOption::Month)) {
+        specs.push_back({"--month", true});
+        specs.push_back({"--months", true});
+    }
+    return specs;
+}
+
+PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra)
+{
+    PageOptions options;
+    const std::optional<std::string> out = parsed.Value("--out");
+    if (!out || out->empty())
+        throw UsageError("--out DIR is required");
+    options.outDir = ToQString(*out);
+
+    const std::string border = parsed.Value("--border").value_or("auto");
+    if (border != "auto") {
+        options.autoBorder = false;
+        options.borderSpin = ParseInt(border, kMinBorderWidth, kMaxBorderWidth, "--border");
+    }
+    options.quality = ParseInt(parsed.Value("--quality").value_or("100"), 50, 100, "--quality");
+    const std::optional<std::string> jobs = parsed.Value("--jobs");
+    options.jobs = jobs ? ParseInt(*jobs, 1, 1024, "--jobs") : DefaultJobs();
+    if (const std::optional<std::string> json = parsed.Value("--layers-json"))
+        options.layersJson = ToQString(*json);
+    options.dateStamp = parsed.LastOf({"--date", "--no-date"}).value_or("--date") == "--date";
+    options.makerStamp = parsed.LastOf({"--maker", "--no-maker"}).value_or("--no-maker") == "--maker";
+
+    if (Has(extra, PageCommandOption::Month)) {
+        const std::optional<std::string> month = parsed.Value("--month");
+        if (!month)
+            throw UsageError("--month YYYY-MM is required");
+        if (month->size() != 7 || (*month)[4] != '-')
+            throw UsageError("--month is written YYYY-MM, not \"" + *month + "\"");
+        options.year = ParseInt(month->substr(0, 4), 1, 9999, "the year of --month");
+        options.month = ParseInt(month->substr(5, 2), 1, 12, "the month of --month");
+        options.months = ParseInt(parsed.Value("--months").value_or("1"), 1, 1200, "--months");
+    }
+
+    for (const std::string& photo : parsed.positional) {
+        options.photos.append(ToQString(photo));
+        const QString canonical = QFileInfo(options.photos.back()).canonicalFilePath();
+        if (!canonical.isEmpty())
+            options.photoFiles.insert(canonical);
+    }
+    if (options.photos.isEmpty())
+        throw UsageError("no PHOTO given");
+
+    // Pictures last: a wrong command line is reported before any file is read.
+    options.fill = ReadFill(parsed.Value("--fill").value_or("pattern"));
+    if (Has(extra, PageCommandOption::Frame))
+        options.frame = ReadFrame(parsed.Value("--frame").value_or("blank"));
+    if (Has(extra, PageCommandOption::Title))
+        options.title = ReadTitle(parsed.Value("--title").value_or("impact"));
+    return options;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The options shared by the page commands (page, sheet, calendar), with the
+// window's defaults, and the pictures they name, loaded once per run.
+
+#include "cli/cli_args.h"
+#include "pages/border.h"
+#include "pages/frame_image.h"
+
+#include <QImage>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// What a command accepts beyond --out, --border, --fill, --quality, --jobs
+// and --layers-json.
+enum class PageCommandOption {
+    Frame = 1, // --frame
+    Stamps = 2, // --date, --no-date, --maker, --no-maker
+    Title = 4, // --title
+    Month = 8, // --month, --months
+};
+
+struct PageOptions {
+    QString outDir;
+    bool autoBorder = true; // "Auto" checked
+    int borderSpin = 0;
+    BorderFill fill; // the built-in pattern
+    FrameChoice frame; // Blank
+    QImage title; // the "Impact" title image
+    bool dateStamp = true;
+    bool makerStamp = false;
+    int quality = 100;
+    int jobs = 1;
+    std::optional<QString> layersJson;
+    int year = 0; // --month
+    int month = 0;
+    int months = 1;
+    QStringList photos;
+    QSet<QString> photoFiles; // the photos' canonical paths
+
+    // True when `path` names one of the photos: a page must never replace a
+    // photo it may still have to read.
+    bool IsPhoto(const QString& path) const;
+};
+
+// The option specs of a command that accepts `extra` (a set of
+// PageCommandOption bits).
+std::vector<OptionSpec> PageOptionSpecs(int extra);
+
+// Reads the options and loads the pictures they name. Throws UsageError for
+// a wrong command line and PictureError for a picture that cannot be loaded.
+PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra);
+
+class PictureError : public std::runtime_error {
+public:
+    explicit PictureError(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
+};
+
+// The help text of the shared options.
+extern const std::string_view kPageOptionsHelp;

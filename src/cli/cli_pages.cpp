@@ -1,0 +1,343 @@
+// fotavel-cli page and sheet: the window's page builders over many photos.
+
+#include "calendar/SolnLun.h"
+#include "calendar/calendar_page.h"
+#include "calendar/holiday_list.h"
+#include "cli/cli_args.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_jobs.h"
+#include "cli/cli_layers_json.h"
+#include "cli/cli_page_options.h"
+#include "compose/page.h"
+#include "output/jpeg_save.h"
+#include "pages/photo_page.h"
+#include "pages/sheet_builder.h"
+#include "raster/builtin_pictures.h"
+#include "raster/picture_loader.h"
+#include "raster/text_image.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kPageHelp = R"(Usage: fotavel-cli page [OPTIONS] PHOTO...
+
+Builds one single-photo page per photo, as selecting it in the window's file
+list does: the photo in its border, the frame over it and the EXIF stamps in
+the bottom border, and writes it as OUT/NAME.jpg, NAME being the photo's
+file name without its extension. A photo that does not load is reported
+and the others are built all the same.
+
+  --frame blank|hand|knife|soft|FILE
+                         frame over the photo: none (default), a built-in
+                         frame or a frame file (a JPEG file of any extension)
+  --date, --no-date      date-and-time stamp (default on)
+  --maker, --no-maker    maker-and-model stamp (default off)
+)";
+
+constexpr std::string_view kSheetHelp = R"(Usage: fotavel-cli sheet two-up|2x2|4x4|8x8 [OPTIONS] PHOTO...
+
+Builds multi-photo sheets over the photos in the order given, as pressing
+the sheet button again and again does: a grid sheet starts at the photo
+after the previous one, a two-up sheet at the previous sheet's second photo.
+Writes OUT/sheet-001.jpg, OUT/sheet-002.jpg, ... A photo that does not load
+ends its sheet there, is reported, and the next sheet starts after it.
+)";
+
+constexpr std::string_view kCalendarHelp
+    = R"(Usage: fotavel-cli calendar --month YYYY-MM [--months N] [OPTIONS] PHOTO...
+
+Builds N calendar pages (default 1) for consecutive months from YYYY-MM on,
+each from the next photo, as pressing "Making" again and again does: the
+photo, its frame, the year, the month number and name, the weekday title
+strip, the day grid with Saturdays, Sundays and the year's holidays in
+their colours, and the clip beside the page. Give one photo per month.
+Writes OUT/YYYY-MM.jpg. A photo that does not load is reported and the
+other months are built all the same.
+
+  --frame blank|hand|knife|soft|FILE
+                         frame over the photo (default blank)
+  --title impact|hand|under|FILE
+                         weekday title strip (default impact)
+)";
+
+constexpr std::string_view kExitHelp = R"(
+Exit status: 0, 1 when a photo or a page failed (the others were done), 2 for
+a wrong command line.
+)";
+
+std::string Help(std::string_view command)
+{
+    return std::string(command) + '\n' + std::string(kPageOptionsHelp) + std::string(kExitHelp);
+}
+
+// Builds one page to its file, on any thread: the messages of its failures,
+// empty when it was written.
+struct PageOutcome {
+    std::string error;
+    std::string warning;
+    std::string json; // with --layers-json
+};
+
+QString OutputPath(const PageOptions& options, const QString& name)
+{
+    return QDir(options.outDir).filePath(name);
+}
+
+std::string WritePage(const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome)
+{
+    const QString path = OutputPath(options, name);
+    if (options.IsPhoto(path))
+        return path.toStdString() + ": not written, it is one of the photos";
+    const SaveResult saved = SavePageJpeg(page.composition, options.quality, path);
+    if (!saved.ok())
+        return name.toStdString() + ": " + saved.error.toStdString();
+    if (options.layersJson)
+        outcome.json = PageLayersJson(page, name.toStdString());
+    return {};
+}
+
+void MakeOutDir(const PageOptions& options)
+{
+    if (!QDir().mkpath(options.outDir))
+        throw PictureError("cannot make the folder " + options.outDir.toStdString());
+}
+
+// Writes the layers of the pages that were built, in build order.
+bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>& pages)
+{
+    if (!options.layersJson)
+        return true;
+    std::vector<std::string> built;
+    for (const std::string& json : pages) {
+        if (!json.empty())
+            built.push_back(json);
+    }
+    if (options.IsPhoto(*options.layersJson)) {
+        PrintError("fotavel-cli: " + options.layersJson->toStdString() + ": not written, it is one of the photos\n");
+        return false;
+    }
+    const std::string text = LayersJsonArray(built);
+    QFile file(*options.layersJson);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
+        || !file.flush()) {
+        PrintError("fotavel-cli: cannot write " + options.layersJson->toStdString() + ": "
+            + file.errorString().toStdString() + '\n');
+        return false;
+    }
+    return true;
+}
+
+// Prints the pages' messages in build order and writes the layers; the exit status.
+int ReportOutcomes(const PageOptions& options, const std::vector<PageOutcome>& outcomes)
+{
+    int status = kExitOk;
+    std::vector<std::string> json;
+    for (const PageOutcome& outcome : outcomes) {
+        if (!outcome.warning.empty())
+            PrintError("fotavel-cli: " + outcome.warning + '\n');
+        if (!outcome.error.empty()) {
+            PrintError("fotavel-cli: " + outcome.error + '\n');
+            status = kExitFailed;
+        }
+        json.push_back(outcome.json);
+    }
+    return WriteLayersJson(options, json) ? status : kExitFailed;
+}
+
+} // namespace
+
+int RunPage(std::span<const std::string> args)
+{
+    constexpr int kExtra = static_cast<int>(PageCommandOption::Frame) | static_cast<int>(PageCommandOption::Stamps);
+    const std::vector<OptionSpec> specs = PageOptionSpecs(kExtra);
+    const ParsedArgs parsed = ParseArgs(args, specs);
+    if (parsed.help) {
+        Print(Help(kPageHelp));
+        return kExitOk;
+    }
+    const PageOptions options = ReadPageOptions(parsed, kExtra);
+
+    QStringList names;
+    QSet<QString> seen;
+    for (const QString& photo : options.photos) {
+        const QString name = QFileInfo(photo).completeBaseName() + QStringLiteral(".jpg");
+        if (seen.contains(name))
+            throw UsageError("two photos would both be written as " + name.toStdString());
+        seen.insert(name);
+        names.append(name);
+    }
+    MakeOutDir(options);
+
+    PhotoPageRequest base;
+    base.autoBorder = options.autoBorder;
+    base.borderSpin = options.borderSpin;
+    base.fill = options.fill;
+    base.frame = options.frame;
+    base.dateStamp = options.dateStamp;
+    base.makerStamp = options.makerStamp;
+    base.dotsPerInch = ScreenDotsPerInch();
+
+    const int count = static_cast<int>(options.photos.size());
+    std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
+    Progress progress(count);
+    RunParallel(count, options.jobs, [&](int i) {
+        PageOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
+        try {
+            PhotoPageRequest request = base;
+            request.path = options.photos[i];
+            Page page;
+            const PhotoPageResult result = BuildPhotoPage(request, page);
+            if (result.status != PhotoPageStatus::Built) {
+                outcome.error = request.path.toStdString() + ": " + result.error.toStdString();
+            } else {
+                if (result.photoTruncated)
+                    outcome.warning = request.path.toStdString() + ": the JPEG data ends early";
+                outcome.error = WritePage(page, options, names[i], outcome);
+            }
+        } catch (const std::exception& error) {
+            outcome.error = options.photos[i].toStdString() + ": " + error.what();
+        }
+        progress.Done(names[i].toStdString());
+    });
+
+    return ReportOutcomes(options, outcomes);
+}
+
+int RunCalendar(std::span<const std::string> args)
+{
+    constexpr int kExtra = static_cast<int>(PageCommandOption::Frame) | static_cast<int>(PageCommandOption::Title)
+        | static_cast<int>(PageCommandOption::Month);
+    const std::vector<OptionSpec> specs = PageOptionSpecs(kExtra);
+    const ParsedArgs parsed = ParseArgs(args, specs);
+    if (parsed.help) {
+        Print(Help(kCalendarHelp));
+        return kExitOk;
+    }
+    const PageOptions options = ReadPageOptions(parsed, kExtra);
+    if (options.photos.size() != options.months) {
+        throw UsageError("calendar: " + std::to_string(options.months) + " month(s) take as many photos, not "
+            + std::to_string(options.photos.size()));
+    }
+    MakeOutDir(options);
+
+    const QImage clipColour = builtin::LoadBuiltinPicture(builtin::kClipColor);
+    const QImage clipMask = builtin::LoadBuiltinPicture(builtin::kClipMask);
+    const FrameChoice frame = options.frame;
+    const QImage title = options.title;
+    const qreal dotsPerInch = ScreenDotsPerInch();
+
+    const int count = options.months;
+    std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
+    Progress progress(count);
+    RunParallel(count, options.jobs, [&](int i) {
+        const QDate first = QDate(options.year, options.month, 1).addMonths(i);
+        const QString name = first.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".jpg");
+        PageOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
+        try {
+            const LoadedPicture photo = LoadPicture(options.photos[i]);
+            if (!photo.Ok()) {
+                outcome.error = options.photos[i].toStdString() + ": " + photo.error.toStdString();
+            } else {
+                // Each page converts on its own, as the window converts for the year it shows.
+                TSolLun converter(first);
+                HolidayList holidays;
+                holidays.AddLunarHolidays(converter, first.year());
+
+                CalendarPageRequest request;
+                request.year = first.year();
+                request.month = first.month();
+                request.photo = photo.image;
+                request.border = ResolveBorderWidth(photo.image.width(), options.autoBorder, options.borderSpin);
+                request.fill = options.fill;
+                request.frame = [&frame] { return LoadFrameImage(frame); };
+                request.title = [&title] { return LoadedPicture {title, {}, false}; };
+                request.holidays = &holidays;
+                request.clipColour = clipColour;
+                request.clipMask = clipMask;
+                request.dotsPerInch = dotsPerInch;
+                Page page;
+                const CalendarPageResult result = BuildCalendarPage(request, page);
+                if (!result.Ok())
+                    outcome.error = name.toStdString() + ": " + result.error.toStdString();
+                else
+                    outcome.error = WritePage(page, options, name, outcome);
+            }
+        } catch (const std::exception& error) {
+            outcome.error = name.toStdString() + ": " + error.what();
+        }
+        progress.Done(name.toStdString());
+    });
+    return ReportOutcomes(options, outcomes);
+}
+
+int RunSheet(std::span<const std::string> args)
+{
+    const std::vector<OptionSpec> specs = PageOptionSpecs(0);
+    const ParsedArgs parsed = ParseArgs(args, specs);
+    if (parsed.help) {
+        Print(Help(kSheetHelp));
+        return kExitOk;
+    }
+    if (parsed.positional.empty())
+        throw UsageError("sheet: give two-up, 2x2, 4x4 or 8x8");
+    const std::string& shapeName = parsed.positional.front();
+    SheetShape shape;
+    if (shapeName == "two-up")
+        shape = SheetShape::TwoUp();
+    else if (shapeName == "2x2" || shapeName == "4x4" || shapeName == "8x8")
+        shape = SheetShape::Grid(shapeName[0] - '0');
+    else
+        throw UsageError("sheet: the shape is two-up, 2x2, 4x4 or 8x8, not \"" + shapeName + "\"");
+    ParsedArgs photos = parsed;
+    photos.positional.erase(photos.positional.begin());
+    const PageOptions options = ReadPageOptions(photos, 0);
+    MakeOutDir(options);
+
+    const int count = static_cast<int>(options.photos.size());
+    int status = kExitOk;
+    std::vector<std::string> json;
+    Progress progress(count);
+    for (int selected = 0, number = 1; selected < count;) {
+        SheetRequest request;
+        request.shape = shape;
+        request.files = options.photos;
+        request.selected = selected;
+        request.resolveBorder
+            = [&](int width) { return ResolveBorderWidth(width, options.autoBorder, options.borderSpin); };
+        request.decodeThreads = options.jobs;
+        Page page;
+        const SheetEnd end = BuildSheetPage(page, std::move(request), options.fill);
+        if (end.photosPlaced > 0) {
+            const QString name = QStringLiteral("sheet-%1.jpg").arg(number++, 3, 10, QLatin1Char('0'));
+            PageOutcome outcome;
+            const std::string error = WritePage(page, options, name, outcome);
+            if (!error.empty()) {
+                PrintError("fotavel-cli: " + error + '\n');
+                status = kExitFailed;
+            }
+            json.push_back(outcome.json);
+            progress.At(selected + end.photosPlaced, name.toStdString());
+        }
+        const int lastPlaced = selected + end.photosPlaced - 1;
+        if (end.failure) {
+            PrintError(
+                "fotavel-cli: " + end.failure->path.toStdString() + ": " + end.failure->reason.toStdString() + '\n');
+            status = kExitFailed;
+            selected = end.failure->fileIndex + 1;
+        } else if (lastPlaced >= count - 1) {
+            break;
+        } else {
+            selected = std::max(end.selection, selected + 1);
+        }
+    }
+    return WriteLayersJson(options, json) ? status : kExitFailed;
+}
