@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QSpinBox>
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "raster/picture_loader.h"
 
 #include <QColor>
+#include <QFileInfo>
 
 namespace {
 
@@ -97,6 +98,12 @@ const std::string_view kPageOptionsHelp = R"(Options (defaults as the window sta
   --layers-json FILE     writes the layer stack of every page built, as JSON
 )";
 
+bool PageOptions::IsPhoto(const QString& path) const
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !target.isEmpty() && photoFiles.contains(target);
+}
+
 std::vector<OptionSpec> PageOptionSpecs(int extra)
 {
     std::vector<OptionSpec> specs = {{"--out", true}, {"--border", true}, {"--fill", true}, {"--quality", true},
@@ -148,8 +155,12 @@ PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra)
         options.months = ParseInt(parsed.Value("--months").value_or("1"), 1, 1200, "--months");
     }
 
-    for (const std::string& photo : parsed.positional)
+    for (const std::string& photo : parsed.positional) {
         options.photos.append(ToQString(photo));
+        const QString canonical = QFileInfo(options.photos.back()).canonicalFilePath();
+        if (!canonical.isEmpty())
+            options.photoFiles.insert(canonical);
+    }
     if (options.photos.isEmpty())
         throw UsageError("no PHOTO given");
 

@@ -8,6 +8,7 @@
 #include "pages/frame_image.h"
 
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,11 @@ struct PageOptions {
     int month = 0;
     int months = 1;
     QStringList photos;
+    QSet<QString> photoFiles; // the photos' canonical paths
+
+    // True when `path` names one of the photos: a page must never replace a
+    // photo it may still have to read.
+    bool IsPhoto(const QString& path) const;
 };
 
 // The option specs of a command that accepts `extra` (a set of

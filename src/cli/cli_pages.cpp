@@ -93,7 +93,10 @@ QString OutputPath(const PageOptions& options, const QString& name)
 
 std::string WritePage(const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome)
 {
-    const SaveResult saved = SavePageJpeg(page.composition, options.quality, OutputPath(options, name));
+    const QString path = OutputPath(options, name);
+    if (options.IsPhoto(path))
+        return path.toStdString() + ": not written, it is one of the photos";
+    const SaveResult saved = SavePageJpeg(page.composition, options.quality, path);
     if (!saved.ok())
         return name.toStdString() + ": " + saved.error.toStdString();
     if (options.layersJson)
@@ -116,6 +119,10 @@ bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>&
     for (const std::string& json : pages) {
         if (!json.empty())
             built.push_back(json);
+    }
+    if (options.IsPhoto(*options.layersJson)) {
+        PrintError("fotavel-cli: " + options.layersJson->toStdString() + ": not written, it is one of the photos\n");
+        return false;
     }
     const std::string text = LayersJsonArray(built);
     QFile file(*options.layersJson);

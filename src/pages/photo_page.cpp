@@ -11,6 +11,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -230,6 +231,16 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
     std::optional<PhotoBytes> bytes;
     DecodedPhoto photo;
     std::future<DecodedPhoto> photoTask;
+    // The decode reads the mapped file: should anything below throw, the
+    // decode must end before the mapping goes.
+    struct WaitForDecode {
+        std::future<DecodedPhoto>& task;
+        ~WaitForDecode()
+        {
+            if (task.valid())
+                task.wait();
+        }
+    } waitForDecode {photoTask};
     QSize photoSize;
     if (IsJpegPath(request.path)) {
         bytes.emplace(request.path);

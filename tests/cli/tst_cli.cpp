@@ -529,6 +529,24 @@ private slots:
         QVERIFY(run.err.startsWith("fotavel-cli"));
     }
 
+    // Pages written into the photos' own folder: a page named like a photo
+    // would replace it, so it is not written; the other photo's page is.
+    void pageNeverReplacesAPhoto()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray photo = MakePhoto({60, 40}, {});
+        QVERIFY(WriteFile(dir.filePath("p.jpg"), photo));
+        QVERIFY(WriteFile(dir.filePath("q.jpeg"), photo));
+        const CliRun run = RunCli({"page", "--out", dir.path(), dir.filePath("p.jpg"), dir.filePath("q.jpeg")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("p.jpg: not written"), run.err.constData());
+        QFile original(dir.filePath("p.jpg"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), photo);
+        QCOMPARE(Decode(dir.filePath("q.jpg")).size(), QSize(64, 44)); // border trunc(60 / 30) = 2
+    }
+
     void missingFrameFile()
     {
         QTemporaryDir dir;

@@ -1,0 +1,50 @@
+// libFuzzer target for the JPEG decoder: the first byte picks the scale, the
+// rest is the JPEG data. Every input must give a picture of the size libjpeg
+// reports, opaque, or a JpegError; nothing else may escape.
+
+#include "raster/jpeg_decoder.h"
+#include "raster/jpeg_error.h"
+
+#include <cstdlib>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const auto scale = static_cast<JpegScale>(1 << (data[0] & 3));
+    const QByteArrayView bytes(data + 1, qsizetype(size - 1));
+    JpegSize header;
+    try {
+        header = JpegDecoder::ReadSize(bytes);
+    } catch (const JpegError&) {
+    }
+    // Keep the fuzzer's memory in check: large claimed sizes are covered by
+    // the refusal test; here only small pictures are decoded.
+    if (std::int64_t(header.width) * header.height > 4'000'000)
+        return 0;
+    try {
+        JpegDecoder decoder(scale);
+        const QImage image = decoder.DecodeData(bytes);
+        const int n = static_cast<int>(scale);
+        Check(image.width() == (header.width + n - 1) / n);
+        Check(image.height() == (header.height + n - 1) / n);
+        Check(image.format() == QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                Check(qAlpha(row[x]) == 255);
+        }
+    } catch (const JpegError&) {
+    }
+    return 0;
+}
