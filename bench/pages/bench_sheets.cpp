@@ -5,7 +5,10 @@
 // iterations. Counters:
 //   decode_sum_ms  the 64 plain libjpeg decodes, one thread, from memory
 //   sheet_ms       the sheet on a page: decodes from the files, canvas, layers, rows
-//   ratio          sheet_ms / decode_sum_ms
+//   ratio          sheet_ms / decode_sum_ms over all iterations
+//   ratio_median   the median of the iterations' own ratios: each iteration
+//                  times both right after each other, so a burst of load on
+//                  a shared machine spoils one iteration, not the figure
 // The memory benchmark reports what one sheet adds to the peak resident set
 // next to what the sheet must hold.
 //
@@ -34,6 +37,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
@@ -120,6 +124,7 @@ void BM_EightByEightSheet(benchmark::State& state)
     std::vector<unsigned char> buffer;
     double decodeSum = 0;
     double sheetSum = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (const QByteArray& d : data)
@@ -131,6 +136,7 @@ void BM_EightByEightSheet(benchmark::State& state)
             state.SkipWithError("the sheet did not place 64 photos");
         decodeSum += Seconds(t1 - t0);
         sheetSum += Seconds(t2 - t1);
+        ratios.push_back(Seconds(t2 - t1) / Seconds(t1 - t0));
         state.SetIterationTime(Seconds(t2 - t1));
     }
     const double n = double(state.iterations());
@@ -138,6 +144,8 @@ void BM_EightByEightSheet(benchmark::State& state)
     state.counters["decode_sum_ms"] = decodeSum / n * 1e3;
     state.counters["sheet_ms"] = sheetSum / n * 1e3;
     state.counters["ratio"] = sheetSum / decodeSum;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 
 // The resident set now, from /proc/self/statm (pages).
@@ -203,5 +211,5 @@ void BM_EightByEightSheetMemory(benchmark::State& state)
 
 // Argument: decoding threads; 0 decodes one by one on the building thread,
 // -1 starts one per core of the machine.
-BENCHMARK(BM_EightByEightSheet)->Arg(0)->Arg(2)->Arg(-1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EightByEightSheet)->Arg(0)->Arg(2)->Arg(-1)->MinTime(3.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EightByEightSheetMemory)->Arg(0)->Arg(-1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -626,6 +626,8 @@ void TForm1::CreateView()
     yellow.setColor(QPalette::Window, kReadoutYellow);
     yellow.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(yellow);
+    // Children of the viewport inherit its Base role; the read-out fills with Window.
+    Label1->setBackgroundRole(QPalette::Window);
     Label1->setFont(QFont(kTextFontFamily, 8));
     Label1->hide();
 

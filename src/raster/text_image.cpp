@@ -14,6 +14,24 @@ constexpr int kSupersampling = 4;
 constexpr qreal kDefaultDotsPerInch = 96.0;
 constexpr qreal kPointsPerInch = 72.0;
 
+constexpr qint64 kMaxFastWorkBytes = 32 << 20;
+
+// The sum of the blue values of the 4 x 4 work pixels from (x, y).
+int BlueSum(const QImage& work, bool grey, int x, int y)
+{
+    int sum = 0;
+    for (int j = 0; j < kSupersampling; ++j) {
+        if (grey) {
+            const uchar* p = work.constScanLine(y + j) + x;
+            sum += p[0] + p[1] + p[2] + p[3];
+        } else {
+            const auto* p = reinterpret_cast<const QRgb*>(work.constScanLine(y + j)) + x;
+            sum += qBlue(p[0]) + qBlue(p[1]) + qBlue(p[2]) + qBlue(p[3]);
+        }
+    }
+    return sum;
+}
+
 QFont TextImageFont(int pixelSize)
 {
     QFont font(QString::fromLatin1(kTextImageFamily));
@@ -49,9 +67,13 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
     const int width = w4 / kSupersampling + 1;
     const int height = h4 / kSupersampling;
 
-    // Premultiplied ARGB is the format QPainter fills glyphs into fastest.
-    QImage work(width * kSupersampling, h4, QImage::Format_ARGB32_Premultiplied);
-    work.fill(0xFF000000u);
+    // Premultiplied ARGB is the format QPainter fills glyphs into fastest. A
+    // long text at a large size would need a work bitmap of a hundred
+    // megabytes or more in it, and takes a greyscale one of a quarter of the
+    // size instead (for white on black its grey is the blue).
+    const bool grey = qint64(width) * kSupersampling * h4 * 4 > kMaxFastWorkBytes;
+    QImage work(width * kSupersampling, h4, grey ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied);
+    work.fill(Qt::black);
     {
         QPainter painter(&work);
         painter.setRenderHint(QPainter::TextAntialiasing);
@@ -63,18 +85,9 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
     QImage image(width, height, kBitmapFormat);
     const Color32 rgb = colour & RGB_MASK;
     for (int y = 0; y < height; ++y) {
-        const QRgb* rows[kSupersampling];
-        for (int i = 0; i < kSupersampling; ++i)
-            rows[i] = reinterpret_cast<const QRgb*>(work.constScanLine(y * kSupersampling + i));
         auto* out = reinterpret_cast<Color32*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            int sum = 0;
-            for (const QRgb* row : rows) {
-                const QRgb* p = row + x * kSupersampling;
-                sum += qBlue(p[0]) + qBlue(p[1]) + qBlue(p[2]) + qBlue(p[3]);
-            }
-            out[x] = rgb | Color32(sum >> 4) << 24;
-        }
+        for (int x = 0; x < width; ++x)
+            out[x] = rgb | Color32(BlueSum(work, grey, kSupersampling * x, kSupersampling * y) >> 4) << 24;
     }
     return image;
 }

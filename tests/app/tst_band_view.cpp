@@ -304,6 +304,13 @@ private slots:
         QTest::mousePress(Port(), Qt::LeftButton, {}, grab);
         QVERIFY(Form().Label1->isVisible());
         QCOMPARE(Form().Label1->text(), QStringLiteral("10,10"));
+        // The read-out stands on yellow ground: most of its pixels are yellow.
+        const QImage shown = Port()->grab(Form().Label1->geometry()).toImage();
+        int yellow = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                yellow += shown.pixel(x, y) == qRgb(255, 255, 0);
+        QVERIFY(yellow > shown.width() * shown.height() / 2);
         QTest::mouseMove(Port(), grab + QPoint(5, 0)); // left 12.5
         QCOMPARE(Form().Label1->text(), QStringLiteral("12,10"));
         QCOMPARE(Form().Label1->pos(), At(10, 10)); // the band before this step

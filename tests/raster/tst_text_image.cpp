@@ -82,6 +82,9 @@ private slots:
         QTest::newRow("date at 12 pt") << QStringLiteral("2024:05:17 09:41:03") << 12;
         QTest::newRow("maker at 60 pt") << QStringLiteral("Canon EOS 5D") << 60;
         QTest::newRow("hangul") << QStringLiteral("설날 Seollal") << 20;
+        // A long maker and model on a photo 6000 pixels wide: the work
+        // bitmap goes greyscale (above 32 MB in ARGB).
+        QTest::newRow("long text at 120 pt") << QString(30, QLatin1Char('W')) << 120;
     }
     void reducesFourByFour()
     {
