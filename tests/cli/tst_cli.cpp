@@ -325,6 +325,9 @@ private slots:
             << QStringList {"--no-date", "--date"} << QSize(320, 220) << 2 << QColor();
         QTest::newRow("no stamps") << QStringList {"--no-date"} << QSize(320, 220) << 1 << QColor();
         QTest::newRow("built-in frame") << QStringList {"--frame", "soft"} << QSize(320, 220) << 3 << QColor();
+        QTest::newRow("frame file") << QStringList {"--frame", "FRAME"} << QSize(320, 220) << 3 << QColor();
+        QTest::newRow("pattern file") << QStringList {"--fill", "pattern:PATTERN"} << QSize(320, 220) << 2
+                                      << QColor(0, 0, 255);
         QTest::newRow("one job") << QStringList {"--jobs", "1"} << QSize(320, 220) << 2 << QColor();
     }
     void pageOptions()
@@ -337,6 +340,15 @@ private slots:
         QVERIFY(dir.isValid());
         const QString photo = dir.filePath("p.jpg");
         QVERIFY(WriteFile(photo, MakePhoto({300, 200}, "2005:01:01 10:00:00\0"sv)));
+        // A frame file: a JPEG picture, colours over mask; a pattern: any picture.
+        QImage frame(40, 60, QImage::Format_RGB32);
+        frame.fill(Qt::white);
+        QVERIFY(WriteFile(dir.filePath("frame.frm"), EncodeJpeg(frame, 90)));
+        QImage pattern(8, 8, QImage::Format_RGB32);
+        pattern.fill(Qt::blue);
+        QVERIFY(pattern.save(dir.filePath("pattern.png")));
+        options.replaceInStrings("FRAME", dir.filePath("frame.frm"));
+        options.replaceInStrings("PATTERN", dir.filePath("pattern.png"));
         const QString out = dir.filePath("out");
         const QString json = dir.filePath("layers.json");
         const CliRun run
@@ -353,8 +365,8 @@ private slots:
         }
         const QJsonArray stack = ReadJson(json)[0].toObject()["layers"].toArray();
         QCOMPARE(stack.size(), layers);
-        if (options.contains("soft"))
-            QCOMPARE(stack[1].toObject()["drawMode"].toString(), "blend");
+        if (layers == 3)
+            QCOMPARE(stack[1].toObject()["drawMode"].toString(), "blend"); // the frame
     }
 
     void pageQuality()
