@@ -84,7 +84,9 @@ public:
         progress->setValue(0);
         progress->setFormat(QStringLiteral("%v / %m"));
         progress->setFixedWidth(160);
-        progress->move(8, 8);
+        progress->adjustSize();
+        // In the bottom-left corner of the view, clear of the splash title.
+        progress->move(8, form->ImgView->viewport()->height() - progress->height() - 8);
         progress->show();
 
         qApp->installEventFilter(this);
