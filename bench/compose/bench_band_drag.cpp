@@ -108,9 +108,16 @@ struct DragPage {
     }
 };
 
-ViewMapping MappingForZoom(int percent)
+// 30 % shows the whole page centred; 100 % a viewport-sized part centred on
+// the dragged stamp.
+ViewMapping MappingForZoom(int percent, const FloatRect& dragged)
 {
     const double scale = percent / 100.0;
+    if (percent == 100) {
+        const double x = kViewport.width() / 2.0 - (dragged.left + dragged.right) / 2.0 * scale;
+        const double y = kViewport.height() / 2.0 - (dragged.top + dragged.bottom) / 2.0 * scale;
+        return ViewMapping::Zoom(scale, QPointF(std::floor(x), std::floor(y)));
+    }
     const double x = std::floor((kViewport.width() - kCanvasSize.width() * scale) / 2);
     const double y = std::floor((kViewport.height() - kCanvasSize.height() * scale) / 2);
     return ViewMapping::Zoom(scale, QPointF(x, y));
@@ -134,7 +141,7 @@ void BM_BandDragStep(benchmark::State& state)
         state.SkipWithError("sample photos not found");
         return;
     }
-    const ViewMapping mapping = MappingForZoom(int(state.range(0)));
+    const ViewMapping mapping = MappingForZoom(int(state.range(0)), bench.band->Location());
     const QRectF start = bench.band->TargetRect(mapping);
     const QPoint grab = start.center().toPoint();
     bench.page.composition.MouseDown(Event(grab, mapping));

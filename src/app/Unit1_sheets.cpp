@@ -84,7 +84,9 @@ public:
         progress->setValue(0);
         progress->setFormat(QStringLiteral("%v / %m"));
         progress->setFixedWidth(160);
-        progress->move(8, 8);
+        progress->adjustSize();
+        // In the bottom-left corner of the view, clear of the splash title.
+        progress->move(8, form->ImgView->viewport()->height() - progress->height() - 8);
         progress->show();
 
         qApp->installEventFilter(this);
@@ -218,7 +220,6 @@ void TForm1::StepSheet()
             } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
                 FileListBox1->setCurrentRow(photo->fileIndex);
                 ::AttachLayer(m_page, MakeSheetLayer(std::move(*photo)), false, true);
-                run->progress->setValue(run->progress->value() + 1);
                 placed = true;
             } else {
                 EndSheet(std::get<SheetEnd>(event), true);
@@ -229,6 +230,11 @@ void TForm1::StepSheet()
         }
         if (placed) {
             UpdateLayerRows();
+            // The bar would repaint at once, and with it the whole window;
+            // one repaint paints the view, the rows and the bar together.
+            run->progress->setUpdatesEnabled(false);
+            run->progress->setValue(int(m_page.composition.Count()));
+            run->progress->setUpdatesEnabled(true);
             ImgView->viewport()->repaint();
         }
         if (run->builder->StepReady())

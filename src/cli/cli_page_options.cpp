@@ -24,7 +24,7 @@ QImage LoadNamedPicture(const QString& path, std::string_view what)
 {
     const LoadedPicture loaded = LoadPicture(path);
     if (!loaded.Ok())
-        throw PictureError(std::string(what) + " " + path.toStdString() + ": " + loaded.error.toStdString());
+        throw FileError(std::string(what) + " " + path.toStdString() + ": " + loaded.error.toStdString());
     return loaded.image;
 }
 
@@ -68,7 +68,7 @@ FrameChoice ReadFrame(const std::string& text)
     choice.path = ToQString(text);
     const LoadedPicture loaded = LoadFrameImage(choice);
     if (!loaded.Ok())
-        throw PictureError("--frame " + text + ": " + loaded.error.toStdString());
+        throw FileError("--frame " + text + ": " + loaded.error.toStdString());
     return FrameChoice {loaded.image, {}};
 }
 

@@ -52,12 +52,14 @@ struct PageOptions {
 std::vector<OptionSpec> PageOptionSpecs(int extra);
 
 // Reads the options and loads the pictures they name. Throws UsageError for
-// a wrong command line and PictureError for a picture that cannot be loaded.
+// a wrong command line and FileError for a picture that cannot be loaded.
 PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra);
 
-class PictureError : public std::runtime_error {
+// A file named on the command line that cannot be read, or the output
+// folder that cannot be made: the command ends before any page.
+class FileError : public std::runtime_error {
 public:
-    explicit PictureError(const std::string& message)
+    explicit FileError(const std::string& message)
         : std::runtime_error(message)
     {
     }

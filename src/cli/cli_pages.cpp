@@ -78,8 +78,8 @@ std::string Help(std::string_view command)
     return std::string(command) + '\n' + std::string(kPageOptionsHelp) + std::string(kExitHelp);
 }
 
-// Builds one page to its file, on any thread: the messages of its failures,
-// empty when it was written.
+// What building one page gave: the messages of its failure and of a
+// warning (empty when none), and its layers with --layers-json.
 struct PageOutcome {
     std::string error;
     std::string warning;
@@ -91,6 +91,7 @@ QString OutputPath(const PageOptions& options, const QString& name)
     return QDir(options.outDir).filePath(name);
 }
 
+// Writes a built page as OUT/name: the message of a failure, empty when written.
 std::string WritePage(const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome)
 {
     const QString path = OutputPath(options, name);
@@ -107,7 +108,7 @@ std::string WritePage(const Page& page, const PageOptions& options, const QStrin
 void MakeOutDir(const PageOptions& options)
 {
     if (!QDir().mkpath(options.outDir))
-        throw PictureError("cannot make the folder " + options.outDir.toStdString());
+        throw FileError("cannot make the folder " + options.outDir.toStdString());
 }
 
 // Writes the layers of the pages that were built, in build order.

@@ -77,6 +77,7 @@ private slots:
     void pointerShowsTheValue();
     void draggingThePointerSetsTheValue_data();
     void draggingThePointerSetsTheValue();
+    void popupPaintsGrooveAndPointer();
     void clickAwayFromThePointerJumps();
     void convexHighScale();
     void clickOutsideClosesThePopup();
@@ -392,6 +393,50 @@ void TestPSEdit::draggingThePointerSetsTheValue()
     QTest::mouseRelease(form, Qt::LeftButton, {}, QPoint(dragToX, 5));
     QVERIFY(!form->Dragging());
     QCOMPARE(QApplication::activePopupWidget(), form); // stays open
+}
+
+void TestPSEdit::popupPaintsGrooveAndPointer()
+{
+    TPSEdit edit;
+    MakeOpacityEdit(edit);
+    edit.SetValue(128);
+    edit.show();
+    TPSEditForm* form = OpenPopup(edit);
+    QVERIFY(form);
+    const QImage shown = form->grab().toImage();
+    const int w = shown.width();
+    QCOMPARE(shown.size(), QSize(120, 20));
+    const QPalette& p = form->palette();
+    const auto at = [&](int x, int y) { return shown.pixel(x, y); };
+    const auto c = [&](QPalette::ColorRole role) { return p.color(role).rgb(); };
+    // Black frame, then a raised bevel on (1, 1, w - 2, 18).
+    QCOMPARE(at(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(at(w - 1, 19), qRgb(0, 0, 0));
+    QCOMPARE(at(1, 10), c(QPalette::Light));
+    QCOMPARE(at(50, 1), c(QPalette::Light));
+    QCOMPARE(at(w - 2, 10), c(QPalette::Dark));
+    QCOMPARE(at(50, 18), c(QPalette::Dark));
+    // The groove: rows 8 and 9 from x 8 to w - 10, a black line on row 9
+    // from x 9 to w - 12.
+    QCOMPARE(at(8, 8), c(QPalette::Dark));
+    QCOMPARE(at(w - 10, 8), c(QPalette::Dark));
+    QCOMPARE(at(w - 9, 8), c(QPalette::Button));
+    QCOMPARE(at(8, 9), c(QPalette::Dark));
+    QCOMPARE(at(9, 9), qRgb(0, 0, 0));
+    QCOMPARE(at(w - 12, 9), qRgb(0, 0, 0));
+    QCOMPARE(at(w - 11, 9), c(QPalette::Dark));
+    QCOMPARE(at(50, 7), c(QPalette::Button));
+    // The pointer at x 60: tip on row 10, base of 11 pixels on row 15, shadow
+    // on row 16.
+    const int x = form->PointerX();
+    QCOMPARE(x, 60);
+    QCOMPARE(at(x, 10), c(QPalette::WindowText));
+    QCOMPARE(at(x - 1, 10), c(QPalette::Button));
+    QCOMPARE(at(x - 5, 15), c(QPalette::WindowText));
+    QCOMPARE(at(x + 5, 15), c(QPalette::WindowText));
+    QCOMPARE(at(x + 6, 15), c(QPalette::Button));
+    QCOMPARE(at(x, 16), c(QPalette::Mid));
+    QCOMPARE(at(x, 17), c(QPalette::Button));
 }
 
 void TestPSEdit::clickAwayFromThePointerJumps()
