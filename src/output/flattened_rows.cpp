@@ -46,10 +46,20 @@ std::exception_ptr FlattenedRows::Failure() const
 void FlattenedRows::RenderBand(int band, QImage& into) const
 {
     const int top = band * kBandHeight;
-    into.fill(0);
-    const QRect area = (m_destRect & QRect(QPoint(0, 0), m_size) & QRect(0, top, m_size.width(), kBandHeight));
-    if (m_composition.CanvasEmpty() || area.isEmpty())
+    const QRect rows = QRect(QPoint(0, 0), m_size) & QRect(0, top, m_size.width(), kBandHeight);
+    const QRect area = m_destRect & rows;
+    if (m_composition.CanvasEmpty() || area.isEmpty()) {
+        into.fill(0);
         return;
+    }
+    // The opaque canvas covers the whole area, so only the pixels outside it
+    // need clearing.
+    if (area != rows) {
+        QPainter clear(&into);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : QRegion(rows) - QRegion(area))
+            clear.fillRect(rect.translated(0, -top), Qt::transparent);
+    }
     QPainter painter(&into);
     painter.translate(0, -top);
     RenderComposition(painter, m_composition, ViewMapping::Fit(m_composition.CanvasSize(), m_destRect), area);

@@ -12,9 +12,11 @@ LoadedPicture LoadFrameImage(const FrameChoice& choice)
         result.image = choice.picture.convertToFormat(kBitmapFormat);
         // Built-in pictures are opaque by definition; a copy of one may still
         // carry stray alpha from whatever produced it.
-        for (int y = 0; y < result.image.height(); ++y) {
+        const int width = result.image.width();
+        const int height = result.image.height();
+        for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<Color32*>(result.image.scanLine(y));
-            for (int x = 0; x < result.image.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 row[x] |= 0xFF000000u;
         }
         return result;

@@ -7,8 +7,10 @@
 #include "raster/text_image.h"
 
 #include <QFile>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <optional>
@@ -19,14 +21,17 @@ namespace {
 
 // The builder's helpers run on threads that stay alive between builds, so a
 // build reuses the memory the last one freed instead of faulting in fresh
-// pages for every photo.
+// pages for every photo. One build keeps up to kBuildThreads of them busy;
+// the pool has room for that many per core, so builds running side by side
+// (one page per core on the command line) never wait for each other's
+// helpers. Threads are made only when a task finds none idle.
 constexpr int kBuildThreads = 3;
 
 QThreadPool& BuildPool()
 {
     static QThreadPool pool;
     static const bool configured = [] {
-        pool.setMaxThreadCount(kBuildThreads);
+        pool.setMaxThreadCount(kBuildThreads * std::max(1, QThread::idealThreadCount()));
         pool.setExpiryTimeout(-1);
         return true;
     }();

@@ -11,8 +11,38 @@ void DrawStretched(QPainter& painter, const QRect& target, const QImage& image, 
     painter.drawImage(QRectF(target), image, QRectF(image.rect()));
 }
 
+namespace {
+
+bool AllOpaque(const QImage& bitmap)
+{
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const Color32*>(bitmap.constScanLine(y));
+        Color32 all = 0xFFFFFFFFu;
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QImage DrawImageOf(const QImage& bitmap, QImage::Format format)
+{
+    if (bitmap.format() != kBitmapFormat || bitmap.isNull() || !AllOpaque(bitmap))
+        return bitmap.convertToFormat(format);
+    auto* owner = new QImage(bitmap);
+    return QImage(
+        owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(), format,
+        [](void* image) { delete static_cast<QImage*>(image); }, owner);
+}
+
 void TBitmapLayer::SetBitmap(QImage bitmap)
 {
+    m_cache = QImage();
     m_bitmap = bitmap.format() == kBitmapFormat || bitmap.isNull() ? std::move(bitmap)
                                                                    : bitmap.convertToFormat(kBitmapFormat);
     m_cacheValid = false;
@@ -22,6 +52,7 @@ void TBitmapLayer::SetBitmap(QImage bitmap)
 
 QImage& TBitmapLayer::MutableBitmap()
 {
+    m_cache = QImage(); // would share the pixels about to be written
     m_cacheValid = false;
     m_clearValid = false;
     Changed();
@@ -78,10 +109,12 @@ QRect LargestClearRect(const QImage& bitmap)
     if (columns == 0 || rows == 0)
         return {};
     std::vector<char> clear(size_t(columns) * size_t(rows), 1);
-    for (int y = 0; y < bitmap.height(); ++y) {
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const Color32*>(bitmap.constScanLine(y));
         char* tiles = &clear[size_t(y / kClearTile) * size_t(columns)];
-        for (int x = 0; x < bitmap.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (qAlpha(line[x]) != 0)
                 tiles[x / kClearTile] = 0;
     }
@@ -128,8 +161,8 @@ const QRect& TBitmapLayer::ClearRect() const
 const QImage& TBitmapLayer::DrawCache() const
 {
     if (!m_cacheValid) {
-        m_cache = m_bitmap.convertToFormat(
-            m_drawMode == DrawMode::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        m_cache = DrawImageOf(
+            m_bitmap, m_drawMode == DrawMode::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         m_cacheValid = true;
     }
     return m_cache;

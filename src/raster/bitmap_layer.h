@@ -77,3 +77,11 @@ private:
 // Draws an image stretched onto a pixel rectangle of the target with the
 // given filter. Shared by the canvas and the bitmap layers.
 void DrawStretched(QPainter& painter, const QRect& target, const QImage& image, StretchFilter filter);
+
+// A kBitmapFormat picture in a format QPainter draws fast: Format_RGB32
+// (alpha set to 255) or Format_ARGB32_Premultiplied. When every pixel is
+// already opaque both hold the very same bytes, so the result is a read-only
+// view of the picture's own pixels (no copy; it keeps them alive, and writing
+// to the picture while the view lives copies the picture); otherwise a
+// converted copy.
+QImage DrawImageOf(const QImage& bitmap, QImage::Format format);

@@ -12,6 +12,7 @@ Composition::~Composition()
 
 void Composition::SetCanvas(QImage canvas)
 {
+    m_canvasCache = QImage();
     m_canvas = canvas.format() == kBitmapFormat || canvas.isNull() ? std::move(canvas)
                                                                    : canvas.convertToFormat(kBitmapFormat);
     m_canvasCacheValid = false;
@@ -20,6 +21,7 @@ void Composition::SetCanvas(QImage canvas)
 
 QImage& Composition::MutableCanvas()
 {
+    m_canvasCache = QImage(); // would share the pixels about to be written
     m_canvasCacheValid = false;
     NotifyChanged();
     return m_canvas;
@@ -28,7 +30,7 @@ QImage& Composition::MutableCanvas()
 const QImage& Composition::CanvasDrawCache() const
 {
     if (!m_canvasCacheValid) {
-        m_canvasCache = m_canvas.convertToFormat(QImage::Format_RGB32);
+        m_canvasCache = DrawImageOf(m_canvas, QImage::Format_RGB32);
         m_canvasCacheValid = true;
     }
     return m_canvasCache;

@@ -36,8 +36,9 @@ public:
     bool CanvasEmpty() const { return m_canvas.isNull(); }
     QSize CanvasSize() const { return m_canvas.size(); }
 
-    // The canvas as drawn: an RGB32 copy (the canvas is opaque), made on the
-    // first draw after a change.
+    // The canvas as drawn: as RGB32 (the canvas is opaque), made on the first
+    // draw after a change; a view of the canvas's own pixels when they are
+    // all opaque already (see DrawImageOf).
     const QImage& CanvasDrawCache() const;
 
     StretchFilter CanvasFilter() const { return m_canvasFilter; }
