@@ -5,10 +5,6 @@
 
 class QIODevice;
 
-// The bounds of the IJG quality scale as the save command offers it.
-inline constexpr int kMinJpegQuality = 50;
-inline constexpr int kMaxJpegQuality = 100;
-
 // Encodes `image` as a baseline JPEG: 24-bit RGB (alpha is dropped, the
 // colour channels are taken as stored), libjpeg's default settings with
 // `quality` on the IJG scale (clamped to 1..100), baseline quantisation tables
