@@ -105,6 +105,10 @@ TMovePanel* TForm1::AddLayerRow(const PageRow& row)
     } else {
         layerspanel->setMinimumHeight(0);
         layerspanel->setMaximumHeight(QWIDGETSIZE_MAX);
+        // Lifting the fixed height does not shrink the panel by itself while
+        // its tab is hidden (the scroll box hears of no change); resized, the
+        // box fits it to its viewport and resets the scrolling.
+        layerspanel->resize(layerspanel->width(), ScrollBox1->viewport()->height());
     }
 
     const QString k = QString::number(row.number);

@@ -136,8 +136,10 @@ void TForm1::FileListBox1Click()
         return;
     BusyCursor busy;
     // The view takes the focus when a layer is selected; a build started from
-    // the keyboard gives it back, so that the arrow keys go on walking the list.
-    const bool listHadFocus = FileListBox1->hasFocus();
+    // the list gives it back, so that the arrow keys go on walking the list.
+    // The window's focus child is asked, not hasFocus(): a click that brings
+    // the window to the front builds the page before the window is active.
+    const bool listHadFocus = focusWidget() == FileListBox1;
     if (FileListBox1->currentRow() < 0)
         FileListBox1->setCurrentRow(0);
     try {

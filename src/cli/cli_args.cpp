@@ -24,7 +24,7 @@ std::optional<std::string_view> ParsedArgs::LastOf(std::initializer_list<std::st
     return std::nullopt;
 }
 
-ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs)
+ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionDef> defs)
 {
     ParsedArgs parsed;
     bool optionsEnded = false;
@@ -44,10 +44,10 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == specs.end())
+        const auto def = std::find_if(defs.begin(), defs.end(), [&](const OptionDef& d) { return d.name == name; });
+        if (def == defs.end())
             throw UsageError("unknown option " + name);
-        if (!spec->takesValue) {
+        if (!def->takesValue) {
             if (equals != std::string::npos)
                 throw UsageError(name + " takes no value");
             parsed.occurrences.push_back({name, {}});

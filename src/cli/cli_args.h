@@ -24,7 +24,7 @@ public:
     }
 };
 
-struct OptionSpec {
+struct OptionDef {
     std::string_view name; // with its dashes: "--out"
     bool takesValue = false;
 };
@@ -48,7 +48,7 @@ public:
 
 // Parses the arguments that follow the command's name. Options start with
 // "--"; "--" alone ends them; "-" alone is a positional argument.
-ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
+ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionDef> defs);
 
 // Parses a whole decimal number in [low, high]; `what` names it in the error.
 int ParseInt(std::string_view text, int low, int high, std::string_view what);

@@ -76,7 +76,7 @@ std::string FormatDate(int year, int month, int day)
 
 int RunLunar(std::span<const std::string> args)
 {
-    static constexpr std::array<OptionSpec, 1> kOptions = {{{"--leap", false}}};
+    static constexpr std::array<OptionDef, 1> kOptions = {{{"--leap", false}}};
     const ParsedArgs parsed = ParseArgs(args, kOptions);
     if (parsed.help) {
         Print(kLunarHelp);

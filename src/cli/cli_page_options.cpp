@@ -104,23 +104,23 @@ bool PageOptions::IsPhoto(const QString& path) const
     return !target.isEmpty() && photoFiles.contains(target);
 }
 
-std::vector<OptionSpec> PageOptionSpecs(int extra)
+std::vector<OptionDef> PageOptionDefs(int extra)
 {
-    std::vector<OptionSpec> specs = {{"--out", true}, {"--border", true}, {"--fill", true}, {"--quality", true},
+    std::vector<OptionDef> defs = {{"--out", true}, {"--border", true}, {"--fill", true}, {"--quality", true},
         {"--jobs", true}, {"--layers-json", true}};
     if (Has(extra, PageCommandOption::Frame))
-        specs.push_back({"--frame", true});
+        defs.push_back({"--frame", true});
     if (Has(extra, PageCommandOption::Title))
-        specs.push_back({"--title", true});
+        defs.push_back({"--title", true});
     if (Has(extra, PageCommandOption::Stamps)) {
         for (const std::string_view flag : {"--date", "--no-date", "--maker", "--no-maker"})
-            specs.push_back({flag, false});
+            defs.push_back({flag, false});
     }
     if (Has(extra, PageCommandOption::Month)) {
-        specs.push_back({"--month", true});
-        specs.push_back({"--months", true});
+        defs.push_back({"--month", true});
+        defs.push_back({"--months", true});
     }
-    return specs;
+    return defs;
 }
 
 PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra)

@@ -47,9 +47,9 @@ struct PageOptions {
     bool IsPhoto(const QString& path) const;
 };
 
-// The option specs of a command that accepts `extra` (a set of
+// The options of a command that accepts `extra` (a set of
 // PageCommandOption bits).
-std::vector<OptionSpec> PageOptionSpecs(int extra);
+std::vector<OptionDef> PageOptionDefs(int extra);
 
 // Reads the options and loads the pictures they name. Throws UsageError for
 // a wrong command line and FileError for a picture that cannot be loaded.

@@ -159,8 +159,8 @@ int ReportOutcomes(const PageOptions& options, const std::vector<PageOutcome>& o
 int RunPage(std::span<const std::string> args)
 {
     constexpr int kExtra = static_cast<int>(PageCommandOption::Frame) | static_cast<int>(PageCommandOption::Stamps);
-    const std::vector<OptionSpec> specs = PageOptionSpecs(kExtra);
-    const ParsedArgs parsed = ParseArgs(args, specs);
+    const std::vector<OptionDef> defs = PageOptionDefs(kExtra);
+    const ParsedArgs parsed = ParseArgs(args, defs);
     if (parsed.help) {
         Print(Help(kPageHelp));
         return kExitOk;
@@ -217,8 +217,8 @@ int RunCalendar(std::span<const std::string> args)
 {
     constexpr int kExtra = static_cast<int>(PageCommandOption::Frame) | static_cast<int>(PageCommandOption::Title)
         | static_cast<int>(PageCommandOption::Month);
-    const std::vector<OptionSpec> specs = PageOptionSpecs(kExtra);
-    const ParsedArgs parsed = ParseArgs(args, specs);
+    const std::vector<OptionDef> defs = PageOptionDefs(kExtra);
+    const ParsedArgs parsed = ParseArgs(args, defs);
     if (parsed.help) {
         Print(Help(kCalendarHelp));
         return kExitOk;
@@ -282,8 +282,8 @@ int RunCalendar(std::span<const std::string> args)
 
 int RunSheet(std::span<const std::string> args)
 {
-    const std::vector<OptionSpec> specs = PageOptionSpecs(0);
-    const ParsedArgs parsed = ParseArgs(args, specs);
+    const std::vector<OptionDef> defs = PageOptionDefs(0);
+    const ParsedArgs parsed = ParseArgs(args, defs);
     if (parsed.help) {
         Print(Help(kSheetHelp));
         return kExitOk;

@@ -85,8 +85,8 @@ QString FormatFloat(const QString& format, double value)
         if (converted)
             throw FormatError("No argument for format '" + format.toStdString() + "'");
         converted = true;
-        const QString spec = format.mid(i, j - i + 1);
-        QString piece = QString::asprintf(spec.toLatin1().constData(), value);
+        const QString conversion = format.mid(i, j - i + 1);
+        QString piece = QString::asprintf(conversion.toLatin1().constData(), value);
         if (decimalPoint != u".")
             piece.replace(u'.', decimalPoint);
         result += piece;

@@ -6,6 +6,7 @@
 #include "form_fixture.h"
 
 #include "compose/movepanel.h"
+#include "compose/page.h"
 #include "compose/rubberband_layer.h"
 #include "widgets/ImgView.h"
 #include "widgets/PSEdit.h"
@@ -16,6 +17,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -211,6 +213,43 @@ private slots:
         BuildPage(layers);
         QTRY_COMPARE(Form().layerspanel->height(), panelHeight);
         QCOMPARE(Form().ScrollBox1->verticalScrollBar()->maximum() > 0, scrolls);
+    }
+
+    // A tall calendar page whose rows the user scrolled down, then a photo
+    // page built from the "Run" tab: back on this tab the panel fills the box
+    // again and the new row is in sight, not scrolled away into empty panel.
+    void aShortPageAfterAScrolledTallOneFillsTheBox()
+    {
+        QTemporaryDir photos;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            QVERIFY(WriteTestJpeg(photos.filePath(name), {120, 90}, Qt::darkCyan));
+        FileListBox* list = Form().FileListBox1;
+        list->SetDirectory(photos.path());
+        QTRY_COMPARE(list->count(), 3);
+        QTabWidget* tabs = Form().PageControl1;
+        QScrollBar* bar = Form().ScrollBox1->verticalScrollBar();
+
+        QTest::mouseClick(Form().SpeedButton9, Qt::LeftButton);
+        QCOMPARE(ThePage().rows.size(), std::size_t(42));
+        QCoreApplication::processEvents();
+        bar->setValue(300);
+        QCoreApplication::processEvents();
+        QCOMPARE(Form().layerspanel->y(), -300);
+
+        tabs->setCurrentWidget(Form().TabSheet2);
+        QCoreApplication::processEvents();
+        list->setCurrentRow(0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(ThePage().rows.size(), std::size_t(1));
+        QCoreApplication::processEvents();
+        tabs->setCurrentWidget(Form().TabSheet1);
+        QWidget* viewport = Form().ScrollBox1->viewport();
+        QTRY_COMPARE(Form().layerspanel->height(), viewport->height());
+        QCOMPARE(bar->maximum(), 0);
+        QCOMPARE(Form().layerspanel->y(), 0);
+        const TMovePanel* row = PanelsTopDown().value(0);
+        QVERIFY(row != nullptr);
+        QVERIFY(viewport->rect().contains(row->mapTo(viewport, QPoint(0, 0))));
     }
 
     void rowDrag_data()

@@ -175,6 +175,35 @@ private slots:
         QCOMPARE(PageLayers(form).size(), 1);
     }
 
+    // The click that brings the window to the front reaches the list before
+    // the window is active; the arrow keys must still walk the list after it.
+    void clickOnTheListOfAnInactiveWindowKeepsTheArrowKeys()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath("1.jpg"), PhotoJpeg(300, 200)));
+        QVERIFY(WriteBytes(dir.filePath("2.jpg"), PhotoJpeg(600, 300)));
+        QVERIFY(WriteBytes(dir.filePath("3.jpg"), PhotoJpeg(90, 60)));
+        FormFixture f(dir.path(), true);
+        TForm1& form = *f.form;
+        ClickFile(form, 0);
+        QTest::mouseClick(form.ImgView->viewport(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.ImgView));
+
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_VERIFY(!form.isActiveWindow());
+        ClickFile(form, 1);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(640, 340));
+
+        form.activateWindow();
+        QTRY_VERIFY(form.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.FileListBox1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(form.FileListBox1->currentRow(), 2);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(96, 66));
+    }
+
     void brokenFrameFileKeepsThePhoto()
     {
         QTemporaryDir dir;
