@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -91,18 +93,33 @@ QString OutputPath(const PageOptions& options, const QString& name)
     return QDir(options.outDir).filePath(name);
 }
 
-// Writes a built page as OUT/name: the message of a failure, empty when written.
-std::string WritePage(const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome)
+// Writes a built page as OUT/name; outcome.error is the message of a failure
+// and stays empty when written. With `later`, the file is put in place there
+// (outcome is written once more then) and the caller must leave outcome
+// alone until `later` is done.
+void WritePage(
+    const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome, Finishers* later = nullptr)
 {
     const QString path = OutputPath(options, name);
-    if (options.IsPhoto(path))
-        return path.toStdString() + ": not written, it is one of the photos";
-    const SaveResult saved = SavePageJpeg(page.composition, options.quality, path);
-    if (!saved.ok())
-        return name.toStdString() + ": " + saved.error.toStdString();
+    if (options.IsPhoto(path)) {
+        outcome.error = path.toStdString() + ": not written, it is one of the photos";
+        return;
+    }
+    auto pending = std::make_shared<PendingSave>(WritePageJpeg(page.composition, options.quality, path));
+    outcome.error.clear();
     if (options.layersJson)
         outcome.json = PageLayersJson(page, name.toStdString());
-    return {};
+    const auto commit = [pending, &outcome, name] {
+        const SaveResult saved = pending->Commit();
+        if (!saved.ok()) {
+            outcome.error = name.toStdString() + ": " + saved.error.toStdString();
+            outcome.json.clear();
+        }
+    };
+    if (later)
+        later->Run(commit);
+    else
+        commit();
 }
 
 void MakeOutDir(const PageOptions& options)
@@ -190,6 +207,7 @@ int RunPage(std::span<const std::string> args)
     const int count = static_cast<int>(options.photos.size());
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
     Progress progress(count);
+    Finishers finishers(options.jobs);
     RunParallel(count, options.jobs, [&](int i) {
         PageOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
         try {
@@ -202,13 +220,14 @@ int RunPage(std::span<const std::string> args)
             } else {
                 if (result.photoTruncated)
                     outcome.warning = request.path.toStdString() + ": the JPEG data ends early";
-                outcome.error = WritePage(page, options, names[i], outcome);
+                WritePage(page, options, names[i], outcome, &finishers);
             }
         } catch (const std::exception& error) {
             outcome.error = options.photos[i].toStdString() + ": " + error.what();
         }
         progress.Done(names[i].toStdString());
     });
+    finishers.Wait();
 
     return ReportOutcomes(options, outcomes);
 }
@@ -239,6 +258,7 @@ int RunCalendar(std::span<const std::string> args)
     const int count = options.months;
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
     Progress progress(count);
+    Finishers finishers(options.jobs);
     RunParallel(count, options.jobs, [&](int i) {
         const QDate first = QDate(options.year, options.month, 1).addMonths(i);
         const QString name = first.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".jpg");
@@ -270,13 +290,14 @@ int RunCalendar(std::span<const std::string> args)
                 if (!result.Ok())
                     outcome.error = name.toStdString() + ": " + result.error.toStdString();
                 else
-                    outcome.error = WritePage(page, options, name, outcome);
+                    WritePage(page, options, name, outcome, &finishers);
             }
         } catch (const std::exception& error) {
             outcome.error = name.toStdString() + ": " + error.what();
         }
         progress.Done(name.toStdString());
     });
+    finishers.Wait();
     return ReportOutcomes(options, outcomes);
 }
 
@@ -320,9 +341,9 @@ int RunSheet(std::span<const std::string> args)
         if (end.photosPlaced > 0) {
             const QString name = QStringLiteral("sheet-%1.jpg").arg(number++, 3, 10, QLatin1Char('0'));
             PageOutcome outcome;
-            const std::string error = WritePage(page, options, name, outcome);
-            if (!error.empty()) {
-                PrintError("fotavel-cli: " + error + '\n');
+            WritePage(page, options, name, outcome);
+            if (!outcome.error.empty()) {
+                PrintError("fotavel-cli: " + outcome.error + '\n');
                 status = kExitFailed;
             }
             json.push_back(outcome.json);

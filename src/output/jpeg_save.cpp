@@ -7,37 +7,62 @@
 
 #include <QSaveFile>
 
+#include <utility>
+
 namespace {
 
-// Writes through QSaveFile whatever `encode` produces; `encode` throws
-// JpegError on failure.
-template <typename Encode> SaveResult SaveThrough(const QString& path, Encode encode)
+// Writes through QSaveFile whatever `encode` produces, without putting it in
+// place yet; `encode` throws JpegError on failure.
+template <typename Encode> PendingSave WriteThrough(const QString& path, Encode encode)
 {
     // QSaveFile writes "<path>.XXXXXX" beside the target and renames it over
     // the target on commit; cancelling or destroying it removes the
     // temporary file and never touches the target.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {QStringLiteral("Cannot create %1: %2").arg(path, file.errorString())};
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        return PendingSave({QStringLiteral("Cannot create %1: %2").arg(path, file->errorString())});
     try {
-        encode(file);
+        encode(*file);
     } catch (const JpegError& e) {
         // A refused write surfaces as libjpeg's generic write error; the
         // device knows the real reason.
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromUtf8(e.what());
-        file.cancelWriting();
-        return {QStringLiteral("Cannot write %1: %2").arg(path, reason)};
+        const QString reason
+            = file->error() != QFileDevice::NoError ? file->errorString() : QString::fromUtf8(e.what());
+        file->cancelWriting();
+        return PendingSave({QStringLiteral("Cannot write %1: %2").arg(path, reason)});
     }
-    if (!file.commit())
-        return {QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
-    return {};
+    return PendingSave(std::move(file));
 }
 
 } // namespace
 
+PendingSave::PendingSave(SaveResult failure)
+    : m_failure(std::move(failure))
+{
+}
+
+PendingSave::PendingSave(std::unique_ptr<QSaveFile> file)
+    : m_file(std::move(file))
+{
+}
+
+PendingSave::PendingSave(PendingSave&&) noexcept = default;
+PendingSave& PendingSave::operator=(PendingSave&&) noexcept = default;
+PendingSave::~PendingSave() = default;
+
+SaveResult PendingSave::Commit()
+{
+    if (!m_file)
+        return std::exchange(m_failure, SaveResult {QStringLiteral("Nothing to save")});
+    const std::unique_ptr<QSaveFile> file = std::move(m_file);
+    if (!file->commit())
+        return {QStringLiteral("Cannot write %1: %2").arg(file->fileName(), file->errorString())};
+    return {};
+}
+
 SaveResult SaveJpegFile(const QImage& image, int quality, const QString& path)
 {
-    return SaveThrough(path, [&](QIODevice& file) { EncodeJpeg(image, quality, file); });
+    return WriteThrough(path, [&](QIODevice& file) { EncodeJpeg(image, quality, file); }).Commit();
 }
 
 void EncodePageJpeg(const Composition& composition, int quality, QIODevice& out)
@@ -54,9 +79,14 @@ void EncodePageJpeg(const Composition& composition, int quality, QIODevice& out)
     }
 }
 
-SaveResult SavePageJpeg(const Composition& composition, int quality, const QString& path)
+PendingSave WritePageJpeg(const Composition& composition, int quality, const QString& path)
 {
     if (composition.CanvasEmpty())
-        return {QStringLiteral("There is no page to save")};
-    return SaveThrough(path, [&](QIODevice& file) { EncodePageJpeg(composition, quality, file); });
+        return PendingSave({QStringLiteral("There is no page to save")});
+    return WriteThrough(path, [&](QIODevice& file) { EncodePageJpeg(composition, quality, file); });
+}
+
+SaveResult SavePageJpeg(const Composition& composition, int quality, const QString& path)
+{
+    return WritePageJpeg(composition, quality, path).Commit();
 }

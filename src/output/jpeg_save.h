@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 class Composition;
 class QIODevice;
+class QSaveFile;
 
 // The outcome of writing a file: empty `error` means it was written.
 struct SaveResult {
@@ -24,6 +27,30 @@ SaveResult SaveJpegFile(const QImage& image, int quality, const QString& path);
 // like SaveJpegFile, with the flattening of each band of rows overlapping the
 // encoding of the band above it. Nothing is written for an empty canvas.
 SaveResult SavePageJpeg(const Composition& composition, int quality, const QString& path);
+
+// A file written in full beside its target but not yet put in place: Commit
+// flushes it to the disk and renames it over the target (the slow part, which
+// mostly waits for the disk) and gives the outcome of the whole write. A
+// failed write has nothing to commit and Commit gives its reason. Dropped
+// without Commit, the temporary file is removed and the target left alone.
+// Commit may run on another thread than the write, one thread at a time.
+class PendingSave {
+public:
+    explicit PendingSave(SaveResult failure);
+    explicit PendingSave(std::unique_ptr<QSaveFile> file);
+    PendingSave(PendingSave&&) noexcept;
+    PendingSave& operator=(PendingSave&&) noexcept;
+    ~PendingSave();
+
+    SaveResult Commit();
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+    SaveResult m_failure;
+};
+
+// SavePageJpeg up to the commit: SavePageJpeg(...) is WritePageJpeg(...).Commit().
+PendingSave WritePageJpeg(const Composition& composition, int quality, const QString& path);
 
 // The encoding SavePageJpeg writes, to any device. Throws JpegError.
 void EncodePageJpeg(const Composition& composition, int quality, QIODevice& out);
