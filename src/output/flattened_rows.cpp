@@ -1,5 +1,6 @@
 #include "output/flattened_rows.h"
 
+#include "raster/bitmap_memory.h"
 #include "raster/color32.h"
 #include "raster/composition.h"
 
@@ -14,7 +15,8 @@ FlattenedRows::FlattenedRows(const Composition& composition, QSize size, const Q
     , m_bandCount(size.isEmpty() ? 0 : (size.height() + kBandHeight - 1) / kBandHeight)
 {
     for (int i = 0; i < kBandSlots && i < m_bandCount; ++i) {
-        m_slots.emplace_back(size.width(), std::min(kBandHeight, size.height()), QImage::Format_ARGB32_Premultiplied);
+        m_slots.push_back(
+            NewBitmap(size.width(), std::min(kBandHeight, size.height()), QImage::Format_ARGB32_Premultiplied));
         if (m_slots.back().isNull()) {
             m_failure = std::make_exception_ptr(std::bad_alloc());
             return;

@@ -1,5 +1,7 @@
 #include "pages/border.h"
 
+#include "raster/bitmap_memory.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,7 +21,7 @@ void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill
     }
     if (canvas.size() != QSize(width, height) || canvas.format() != kBitmapFormat || !canvas.isDetached()) {
         canvas = QImage();
-        canvas = QImage(width, height, kBitmapFormat);
+        canvas = NewBitmap(width, height, kBitmapFormat);
     }
     FillCanvas(canvas, fill);
 }

@@ -85,6 +85,7 @@ private:
 
 struct DecodedPhoto {
     QImage image;
+    bool decoded = false; // by the JPEG decoder
     QString error;
     bool truncated = false;
 };
@@ -95,6 +96,7 @@ DecodedPhoto DecodePhoto(QByteArrayView bytes)
     try {
         JpegDecoder decoder;
         photo.image = decoder.DecodeData(bytes);
+        photo.decoded = true;
         photo.truncated = decoder.LastDecodeWasTruncated();
     } catch (const JpegError& e) {
         photo.error = QString::fromStdString(e.what());
@@ -121,10 +123,17 @@ SplitFrame LoadAndSplitFrame(const FrameChoice& choice)
     return frame;
 }
 
-QImage MakeCanvas(QSize size, const BorderFill& fill)
+struct Canvas {
+    QImage image;
+    bool opaque = false; // every pixel has alpha 255
+};
+
+Canvas MakeCanvas(QSize size, const BorderFill& fill)
 {
-    QImage canvas;
-    PrepareCanvas(canvas, size.width(), size.height(), fill);
+    Canvas canvas;
+    PrepareCanvas(canvas.image, size.width(), size.height(), fill);
+    // The fill covers every pixel, so the canvas is as opaque as the fill.
+    canvas.opaque = fill.mode == FillMode::Colour ? qAlpha(fill.colour) == 255 : IsOpaque(fill.pattern);
     return canvas;
 }
 
@@ -291,17 +300,24 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
 
     if (photoTask.valid())
         photo = photoTask.get();
-    QImage canvas = canvasTask.get();
+    Canvas canvas = canvasTask.get();
     SplitFrame frame = frameTask.get();
     if (photo.image.isNull())
         return photoFailed(photo.error);
     result.photoTruncated = photo.truncated;
 
-    page.composition.SetCanvas(std::move(canvas));
+    if (canvas.opaque)
+        page.composition.SetOpaqueCanvas(std::move(canvas.image));
+    else
+        page.composition.SetCanvas(std::move(canvas.image));
     const FloatRect photoRect {float(border), float(border), float(border + width), float(border + height)};
     auto photoLayer = std::make_unique<TBitmapLayer>();
     photoLayer->SetFilter(StretchFilter::Linear);
-    photoLayer->SetBitmap(std::move(photo.image));
+    // Decoded JPEG pixels always have alpha 255; other formats may not.
+    if (photo.decoded)
+        photoLayer->SetOpaqueBitmap(std::move(photo.image));
+    else
+        photoLayer->SetBitmap(std::move(photo.image));
     photoLayer->SetLocation(photoRect);
     AttachLayer(page, std::move(photoLayer), true, false);
 

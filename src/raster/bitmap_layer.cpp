@@ -30,9 +30,18 @@ bool AllOpaque(const QImage& bitmap)
 
 } // namespace
 
-QImage DrawImageOf(const QImage& bitmap, QImage::Format format)
+bool IsOpaque(const QImage& picture)
 {
-    if (bitmap.format() != kBitmapFormat || bitmap.isNull() || !AllOpaque(bitmap))
+    if (picture.isNull())
+        return false;
+    if (!picture.hasAlphaChannel())
+        return true;
+    return AllOpaque(picture.format() == kBitmapFormat ? picture : picture.convertToFormat(kBitmapFormat));
+}
+
+QImage DrawImageOf(const QImage& bitmap, QImage::Format format, bool knownOpaque)
+{
+    if (bitmap.format() != kBitmapFormat || bitmap.isNull() || !(knownOpaque || AllOpaque(bitmap)))
         return bitmap.convertToFormat(format);
     auto* owner = new QImage(bitmap);
     return QImage(
@@ -40,8 +49,15 @@ QImage DrawImageOf(const QImage& bitmap, QImage::Format format)
         [](void* image) { delete static_cast<QImage*>(image); }, owner);
 }
 
+void TBitmapLayer::SetOpaqueBitmap(QImage bitmap)
+{
+    SetBitmap(std::move(bitmap));
+    m_knownOpaque = m_bitmap.format() == kBitmapFormat && !m_bitmap.isNull();
+}
+
 void TBitmapLayer::SetBitmap(QImage bitmap)
 {
+    m_knownOpaque = false;
     m_cache = QImage();
     m_bitmap = bitmap.format() == kBitmapFormat || bitmap.isNull() ? std::move(bitmap)
                                                                    : bitmap.convertToFormat(kBitmapFormat);
@@ -52,6 +68,7 @@ void TBitmapLayer::SetBitmap(QImage bitmap)
 
 QImage& TBitmapLayer::MutableBitmap()
 {
+    m_knownOpaque = false;
     m_cache = QImage(); // would share the pixels about to be written
     m_cacheValid = false;
     m_clearValid = false;
@@ -161,8 +178,8 @@ const QRect& TBitmapLayer::ClearRect() const
 const QImage& TBitmapLayer::DrawCache() const
 {
     if (!m_cacheValid) {
-        m_cache = DrawImageOf(
-            m_bitmap, m_drawMode == DrawMode::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        m_cache = DrawImageOf(m_bitmap,
+            m_drawMode == DrawMode::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied, m_knownOpaque);
         m_cacheValid = true;
     }
     return m_cache;

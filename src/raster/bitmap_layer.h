@@ -29,6 +29,10 @@ public:
     const QImage& Bitmap() const { return m_bitmap; }
     // Replaces the picture; it is converted to kBitmapFormat when needed.
     void SetBitmap(QImage bitmap);
+    // SetBitmap for a kBitmapFormat picture known to have alpha 255 in every
+    // pixel (a decoded JPEG photo): drawing it then needs no look at every
+    // pixel to find that out. A picture that is not opaque draws wrongly.
+    void SetOpaqueBitmap(QImage bitmap);
     // Write access to the pixels in place. Call it again after every change
     // made through an earlier reference: each call marks the picture changed.
     QImage& MutableBitmap();
@@ -68,6 +72,7 @@ private:
     StretchFilter m_filter = StretchFilter::Nearest;
     bool m_cropped = false;
 
+    bool m_knownOpaque = false; // set by SetOpaqueBitmap until the picture changes
     mutable QImage m_cache;
     mutable bool m_cacheValid = false;
     mutable QRect m_clearRect;
@@ -83,5 +88,10 @@ void DrawStretched(QPainter& painter, const QRect& target, const QImage& image, 
 // already opaque both hold the very same bytes, so the result is a read-only
 // view of the picture's own pixels (no copy; it keeps them alive, and writing
 // to the picture while the view lives copies the picture); otherwise a
-// converted copy.
-QImage DrawImageOf(const QImage& bitmap, QImage::Format format);
+// converted copy. `knownOpaque` vouches for the opacity, saving the look at
+// every pixel.
+QImage DrawImageOf(const QImage& bitmap, QImage::Format format, bool knownOpaque = false);
+
+// True when every pixel of the picture has alpha 255 (formats without alpha
+// always); false for a null picture.
+bool IsOpaque(const QImage& picture);

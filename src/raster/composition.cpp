@@ -10,8 +10,16 @@ Composition::~Composition()
     Clear();
 }
 
+void Composition::SetOpaqueCanvas(QImage canvas)
+{
+    const bool opaque = canvas.format() == kBitmapFormat && !canvas.isNull();
+    SetCanvas(std::move(canvas));
+    m_canvasKnownOpaque = opaque;
+}
+
 void Composition::SetCanvas(QImage canvas)
 {
+    m_canvasKnownOpaque = false;
     m_canvasCache = QImage();
     m_canvas = canvas.format() == kBitmapFormat || canvas.isNull() ? std::move(canvas)
                                                                    : canvas.convertToFormat(kBitmapFormat);
@@ -21,6 +29,7 @@ void Composition::SetCanvas(QImage canvas)
 
 QImage& Composition::MutableCanvas()
 {
+    m_canvasKnownOpaque = false;
     m_canvasCache = QImage(); // would share the pixels about to be written
     m_canvasCacheValid = false;
     NotifyChanged();
@@ -30,7 +39,7 @@ QImage& Composition::MutableCanvas()
 const QImage& Composition::CanvasDrawCache() const
 {
     if (!m_canvasCacheValid) {
-        m_canvasCache = DrawImageOf(m_canvas, QImage::Format_RGB32);
+        m_canvasCache = DrawImageOf(m_canvas, QImage::Format_RGB32, m_canvasKnownOpaque);
         m_canvasCacheValid = true;
     }
     return m_canvasCache;

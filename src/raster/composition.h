@@ -30,6 +30,9 @@ public:
     // The canvas bitmap. Empty (null) means no page has been built.
     const QImage& Canvas() const { return m_canvas; }
     void SetCanvas(QImage canvas);
+    // SetCanvas for a kBitmapFormat canvas known to have alpha 255 in every
+    // pixel, which spares drawing it a look at every pixel.
+    void SetOpaqueCanvas(QImage canvas);
     // Write access in place; marks the canvas changed (call again after
     // changes made through an earlier reference).
     QImage& MutableCanvas();
@@ -89,6 +92,7 @@ private:
     void Renumber();
 
     QImage m_canvas;
+    bool m_canvasKnownOpaque = false;
     mutable QImage m_canvasCache;
     mutable bool m_canvasCacheValid = false;
     StretchFilter m_canvasFilter = StretchFilter::Linear;

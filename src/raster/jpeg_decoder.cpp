@@ -1,5 +1,6 @@
 #include "raster/jpeg_decoder.h"
 
+#include "raster/bitmap_memory.h"
 #include "raster/color32.h"
 #include "raster/jpeg_error.h"
 
@@ -50,7 +51,7 @@ struct DecodeJob {
 bool AllocateBitmap(QImage* image, int width, int height) noexcept
 {
     try {
-        *image = QImage(width, height, kBitmapFormat);
+        *image = NewBitmap(width, height, kBitmapFormat);
     } catch (...) {
         *image = QImage();
     }

@@ -1,0 +1,117 @@
+#include "raster/bitmap_memory.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#ifdef __linux__
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kSmallest = 4 * kHugePage; // smaller images gain little
+
+// Mapped blocks of whole huge pages that images have let go, kept for the
+// next image of about the same size: a page builder makes the same few
+// large images for page after page.
+class BlockCache {
+public:
+    void* Take(size_t bytes)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            // The smallest free block that fits without wasting much.
+            auto best = m_free.end();
+            for (auto it = m_free.begin(); it != m_free.end(); ++it)
+                if (it->bytes >= bytes && it->bytes <= bytes + bytes / 4
+                    && (best == m_free.end() || it->bytes < best->bytes))
+                    best = it;
+            if (best != m_free.end()) {
+                void* memory = best->memory;
+                m_free.erase(best);
+                return memory;
+            }
+        }
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return nullptr;
+        madvise(memory, bytes, MADV_HUGEPAGE);
+        return memory;
+    }
+
+    void Give(void* memory, size_t bytes)
+    {
+        Block dropped {nullptr, 0};
+        {
+            const std::lock_guard lock(m_mutex);
+            m_free.push_back({memory, bytes});
+            // A few blocks per core are what side-by-side builds reuse;
+            // beyond that the oldest go back to the system.
+            const size_t keep = size_t(4) * size_t(std::max(1, QThread::idealThreadCount()));
+            if (m_free.size() > keep) {
+                dropped = m_free.front();
+                m_free.erase(m_free.begin());
+            }
+        }
+        if (dropped.memory)
+            munmap(dropped.memory, dropped.bytes);
+    }
+
+private:
+    struct Block {
+        void* memory;
+        size_t bytes;
+    };
+    std::mutex m_mutex;
+    std::vector<Block> m_free;
+};
+
+BlockCache& Blocks()
+{
+    static BlockCache* cache = new BlockCache; // outlives every image, even static ones
+    return *cache;
+}
+
+struct BlockInfo {
+    void* memory;
+    size_t bytes;
+};
+
+} // namespace
+#endif
+
+QImage NewBitmap(int width, int height, QImage::Format format)
+{
+#ifdef __linux__
+    if (width > 0 && height > 0 && QImage::toPixelFormat(format).bitsPerPixel() == 32
+        && width <= std::numeric_limits<int>::max() / 4) {
+        const qsizetype bytesPerLine = qsizetype(width) * 4;
+        const size_t bytes = size_t(bytesPerLine) * size_t(height);
+        if (bytes >= kSmallest && bytes <= size_t(std::numeric_limits<qsizetype>::max()) / 2) {
+            const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+            if (void* memory = Blocks().Take(rounded)) {
+                auto* info = new BlockInfo {memory, rounded};
+                QImage image(
+                    static_cast<uchar*>(memory), width, height, bytesPerLine, format,
+                    [](void* block) {
+                        const auto* held = static_cast<BlockInfo*>(block);
+                        Blocks().Give(held->memory, held->bytes);
+                        delete held;
+                    },
+                    info);
+                if (!image.isNull())
+                    return image;
+                Blocks().Give(memory, rounded);
+                delete info;
+            }
+        }
+    }
+#endif
+    return QImage(width, height, format);
+}
