@@ -14,13 +14,18 @@ FlattenedRows::FlattenedRows(const Composition& composition, QSize size, const Q
     , m_destRect(destRect)
     , m_bandCount(size.isEmpty() ? 0 : (size.height() + kBandHeight - 1) / kBandHeight)
 {
-    for (int i = 0; i < kBandSlots && i < m_bandCount; ++i) {
-        m_slots.push_back(
-            NewBitmap(size.width(), std::min(kBandHeight, size.height()), QImage::Format_ARGB32_Premultiplied));
-        if (m_slots.back().isNull()) {
+    if (m_bandCount > 0) {
+        // One block for all the slots, each slot a window onto its rows.
+        const int slotRows = std::min(kBandHeight, size.height());
+        const int slotCount = std::min(kBandSlots, m_bandCount);
+        m_slotMemory = NewBitmap(size.width(), slotRows * slotCount, QImage::Format_ARGB32_Premultiplied);
+        if (m_slotMemory.isNull()) {
             m_failure = std::make_exception_ptr(std::bad_alloc());
             return;
         }
+        for (int i = 0; i < slotCount; ++i)
+            m_slots.emplace_back(m_slotMemory.scanLine(i * slotRows), size.width(), slotRows,
+                m_slotMemory.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     }
     if (m_bandCount > 0)
         m_worker = std::thread([this] { Work(); });

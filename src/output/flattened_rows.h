@@ -46,7 +46,8 @@ private:
     const QRect m_destRect;
     const int m_bandCount;
 
-    std::vector<QImage> m_slots; // band b lives in slot b % kBandSlots
+    QImage m_slotMemory;
+    std::vector<QImage> m_slots; // band b lives in slot b % kBandSlots, a window onto m_slotMemory
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_rendered = 0; // bands finished by the helper

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kSmallest = 4 * kHugePage; // smaller images gain little
+constexpr size_t kSmallest = kHugePage; // smaller images gain little
 
 // Mapped blocks of whole huge pages that images have let go, kept for the
 // next image of about the same size: a page builder makes the same few

@@ -227,6 +227,8 @@ void TestFlatten::rowsInBandsMatchFlatten_data()
     QTest::newRow("Right geometry, many bands") << QSize(400, 1300) << QRect(-50, 0, 450, 1300);
     QTest::newRow("Auto geometry, shrunk") << QSize(150, 350) << QRect(0, 0, 150, 350);
     QTest::newRow("one row") << QSize(300, 1) << QRect(0, 0, 300, 1);
+    QTest::newRow("margins all round, last band outside")
+        << QSize(300, 3 * FlattenedRows::kBandHeight + 5) << QRect(20, 30, 250, 2 * FlattenedRows::kBandHeight);
 }
 
 void TestFlatten::rowsInBandsMatchFlatten()
@@ -236,6 +238,12 @@ void TestFlatten::rowsInBandsMatchFlatten()
     Composition c;
     BuildBandedPage(c, QSize(300, 700));
     const QImage whole = FlattenComposition(c, size, dest);
+    {
+        // Leaves the band memory of this size dirty for the rows below.
+        FlattenedRows covered(c, size, QRect(QPoint(0, 0), size));
+        for (int y = 0; y < size.height(); ++y)
+            QVERIFY(covered.Row(y));
+    }
     FlattenedRows rows(c, size, dest);
     QCOMPARE(rows.Size(), size);
     for (int y = 0; y < size.height(); ++y) {

@@ -1,10 +1,14 @@
 #include "output/jpeg_save.h"
 
+#include "raster/composition.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 
@@ -32,7 +36,39 @@ private slots:
     void failedEncodeKeepsOldFile();
     void unwritableTargetReportsReason_data();
     void unwritableTargetReportsReason();
+    void pendingSaveTakesPlaceOnCommit();
 };
+
+// A page written but not committed leaves the old file as it is; committed
+// on another thread it replaces it; dropped, it leaves no trace.
+void TestJpegSave::pendingSaveTakesPlaceOnCommit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.jpg");
+    QVERIFY(SaveJpegFile(Solid(8, 8, qRgb(255, 0, 0)), 100, path).ok());
+    const QByteArray old = ReadAll(path);
+
+    Composition page;
+    page.SetCanvas(Solid(40, 30, qRgb(0, 0, 255)));
+    {
+        PendingSave dropped = WritePageJpeg(page, 90, path);
+    }
+    QCOMPARE(ReadAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"page.jpg"});
+
+    PendingSave pending = WritePageJpeg(page, 90, path);
+    QCOMPARE(ReadAll(path), old);
+    SaveResult result {QStringLiteral("not run")};
+    std::thread([&] { result = pending.Commit(); }).join();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QImage saved(path);
+    QCOMPARE(saved.size(), QSize(40, 30));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"page.jpg"});
+
+    Composition empty;
+    PendingSave nothing = WritePageJpeg(empty, 90, path);
+    QCOMPARE(nothing.Commit().error, QStringLiteral("There is no page to save"));
+}
 
 void TestJpegSave::writesNewFile()
 {

@@ -1,3 +1,4 @@
+#include "raster/bitmap_memory.h"
 #include "raster/composition.h"
 
 #include <QPainter>
@@ -87,6 +88,91 @@ QImage Render(const Composition& composition, const ViewMapping& mapping, QSize 
 class TestComposition : public QObject {
     Q_OBJECT
 private slots:
+    // Opaque pictures are drawn from their own pixels; anything else, or a
+    // picture changed afterwards, never shows through a stale view.
+    void drawImageSharesOnlyOpaquePixels()
+    {
+        QImage opaque = NoiseImage(40, 30, 11, false);
+        const QImage view = DrawImageOf(opaque, QImage::Format_RGB32);
+        QCOMPARE(view.format(), QImage::Format_RGB32);
+        QCOMPARE(view.constBits(), opaque.constBits());
+        const QImage premultiplied = DrawImageOf(opaque, QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(premultiplied, opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+        const Color32 before = opaque.pixel(3, 4);
+        opaque.setPixel(3, 4, 0x80102030u); // the picture detaches; the view keeps the old pixels
+        QCOMPARE(view.pixel(3, 4), before);
+        QVERIFY(!IsOpaque(opaque));
+        const QImage converted = DrawImageOf(opaque, QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(converted.constBits() != opaque.constBits());
+        QCOMPARE(converted, opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(DrawImageOf(opaque, QImage::Format_RGB32), opaque.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(!IsOpaque(QImage()));
+        QVERIFY(IsOpaque(QImage(4, 4, QImage::Format_RGB32)));
+    }
+
+    // A page drawn once, then changed in place (a translucent pixel where a
+    // picture was vouched opaque): the next drawing shows the change.
+    void changesAfterDrawingAreDrawn_data()
+    {
+        QTest::addColumn<bool>("canvas"); // else the opaque layer
+        QTest::addColumn<bool>("vouched"); // set as known opaque
+        QTest::newRow("canvas") << true << false;
+        QTest::newRow("opaque canvas") << true << true;
+        QTest::newRow("layer") << false << false;
+        QTest::newRow("opaque layer") << false << true;
+    }
+    void changesAfterDrawingAreDrawn()
+    {
+        QFETCH(bool, canvas);
+        QFETCH(bool, vouched);
+        Composition c;
+        if (vouched)
+            c.SetOpaqueCanvas(NoiseImage(60, 40, 21, false));
+        else
+            c.SetCanvas(NoiseImage(60, 40, 21, false));
+        auto layer = std::make_unique<TBitmapLayer>();
+        if (vouched)
+            layer->SetOpaqueBitmap(NoiseImage(20, 20, 22, false));
+        else
+            layer->SetBitmap(NoiseImage(20, 20, 22, false));
+        layer->SetLocation({10, 10, 30, 30});
+        layer->SetScaled(true);
+        TBitmapLayer* photo = c.Add(std::move(layer));
+        const ViewMapping identity;
+        const QRect all(0, 0, 60, 40);
+        QCOMPARE(Render(c, identity, all.size(), all), ReferenceRender(c, identity, all.size(), all));
+
+        if (canvas) {
+            c.MutableCanvas().setPixel(2, 3, 0x40FF0000u);
+            c.MutableCanvas().setPixel(50, 30, 0xFF00FF00u);
+        } else {
+            photo->MutableBitmap().setPixel(2, 3, 0x40FF0000u);
+            photo->MutableBitmap().setPixel(15, 15, 0xFF00FF00u);
+        }
+        const QImage after = Render(c, identity, all.size(), all);
+        QCOMPARE(after, ReferenceRender(c, identity, all.size(), all));
+        QCOMPARE(after.pixel(canvas ? 2 : 12, 3 + (canvas ? 0 : 10)), 0xFFFF0000u); // alpha ignored, drawn opaque
+    }
+
+    // Page-sized bitmaps live in blocks that are handed from image to image.
+    void newBitmapsAreOrdinaryImages()
+    {
+        for (int round = 0; round < 2; ++round) {
+            QImage big = NewBitmap(1500, 1000, kBitmapFormat);
+            QCOMPARE(big.size(), QSize(1500, 1000));
+            QCOMPARE(big.format(), kBitmapFormat);
+            QCOMPARE(big.bytesPerLine(), 1500 * 4);
+            big.fill(0xFF123456u);
+            QImage copy = big;
+            copy.setPixel(0, 0, 0xFF000000u);
+            QCOMPARE(big.pixel(0, 0), 0xFF123456u);
+            QCOMPARE(big.pixel(1499, 999), 0xFF123456u);
+        }
+        QCOMPARE(NewBitmap(10, 10, QImage::Format_ARGB32_Premultiplied).size(), QSize(10, 10));
+        QVERIFY(NewBitmap(0, 10, kBitmapFormat).isNull());
+    }
+
     void newLayerDefaults()
     {
         TBitmapLayer layer;
