@@ -92,7 +92,7 @@ double Seconds(std::chrono::steady_clock::duration d)
 
 // Builds the sheet as the window does, less the widgets and the repaints:
 // the canvas prepared, every photo a layer with its row on the page.
-size_t BuildEightByEight(const QStringList& files, int threads)
+void BuildEightByEight(Page& page, const QStringList& files, int threads)
 {
     SheetRequest request;
     request.shape = SheetShape::Grid(8);
@@ -102,9 +102,7 @@ size_t BuildEightByEight(const QStringList& files, int threads)
     request.decodeThreads = threads;
     BorderFill fill;
     fill.mode = FillMode::Colour;
-    Page page;
     BuildSheetPage(page, std::move(request), fill);
-    return size_t(page.composition.Count());
 }
 
 void BM_EightByEightSheet(benchmark::State& state)
@@ -130,7 +128,12 @@ void BM_EightByEightSheet(benchmark::State& state)
         for (const QByteArray& d : data)
             PlainEighthDecode(d, buffer);
         const auto t1 = std::chrono::steady_clock::now();
-        const size_t placed = BuildEightByEight(files, threads);
+        size_t placed = 0;
+        {
+            Page page; // freed before t2: the sheet time includes freeing it
+            BuildEightByEight(page, files, threads);
+            placed = size_t(page.composition.Count());
+        }
         const auto t2 = std::chrono::steady_clock::now();
         if (placed != kSheetPhotos)
             state.SkipWithError("the sheet did not place 64 photos");
@@ -182,16 +185,8 @@ void BM_EightByEightSheetMemory(benchmark::State& state)
     double canvasMB = 0;
     double layersMB = 0;
     for (auto _ : state) {
-        SheetRequest request;
-        request.shape = SheetShape::Grid(8);
-        request.files = files;
-        request.selected = 0;
-        request.resolveBorder = [](int width) { return ResolveBorderWidth(width, true, 0); };
-        request.decodeThreads = threads;
-        BorderFill fill;
-        fill.mode = FillMode::Colour;
         Page page;
-        BuildSheetPage(page, std::move(request), fill);
+        BuildEightByEight(page, files, threads);
         canvasMB = double(page.composition.Canvas().sizeInBytes()) / (1024.0 * 1024.0);
         layersMB = 0;
         for (int i = 0; i < page.composition.Count(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "form_fixture.h"
 
+#include "compose/band_printing.h"
 #include "compose/selection_band.h"
 #include "widgets/ImgView.h"
 #include "widgets/PSEdit.h"
@@ -15,16 +16,6 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
-
-Q_DECLARE_METATYPE(FloatRect)
-
-namespace QTest {
-template <> char* toString(const FloatRect& r)
-{
-    return qstrdup(QByteArray::number(r.left) + ", " + QByteArray::number(r.top) + ", " + QByteArray::number(r.right)
-        + ", " + QByteArray::number(r.bottom));
-}
-} // namespace QTest
 
 namespace {
 

@@ -1,21 +1,8 @@
+#include "band_printing.h"
+
 #include "compose/band_geometry.h"
 
 #include <QTest>
-
-Q_DECLARE_METATYPE(DragState)
-Q_DECLARE_METATYPE(FloatRect)
-
-namespace QTest {
-template <> char* toString(const FloatRect& r)
-{
-    return qstrdup(QByteArray::number(r.left) + ", " + QByteArray::number(r.top) + ", " + QByteArray::number(r.right)
-        + ", " + QByteArray::number(r.bottom));
-}
-template <> char* toString(const DragState& s)
-{
-    return qstrdup(QByteArray::number(static_cast<int>(s)));
-}
-} // namespace QTest
 
 class TestBandGeometry : public QObject {
     Q_OBJECT

@@ -1,18 +1,9 @@
+#include "band_printing.h"
+
 #include "compose/selection_band.h"
 
 #include <QPainter>
 #include <QTest>
-
-Q_DECLARE_METATYPE(DragState)
-Q_DECLARE_METATYPE(FloatRect)
-
-namespace QTest {
-template <> char* toString(const FloatRect& r)
-{
-    return qstrdup(QByteArray::number(r.left) + ", " + QByteArray::number(r.top) + ", " + QByteArray::number(r.right)
-        + ", " + QByteArray::number(r.bottom));
-}
-} // namespace QTest
 
 namespace {
 

@@ -63,6 +63,28 @@ struct Window {
     double left = 86, top = 74, right = kFrameWidth - 86, bottom = kFrameHalf - 74;
 };
 
+// The window's edges clockwise from the top left corner, each with its
+// length and the unit normal that points into the window.
+struct Edge {
+    QPointF from, to, inward;
+    double length = 0;
+};
+
+std::array<Edge, 4> WindowEdges(const Window& w)
+{
+    const QPointF corners[] = {{w.left, w.top}, {w.right, w.top}, {w.right, w.bottom}, {w.left, w.bottom}};
+    std::array<Edge, 4> edges;
+    for (int c = 0; c < 4; ++c) {
+        Edge& e = edges[std::size_t(c)];
+        e.from = corners[c];
+        e.to = corners[(c + 1) % 4];
+        const QPointF d = e.to - e.from;
+        e.length = std::hypot(d.x(), d.y());
+        e.inward = QPointF(-d.y() / e.length, d.x() / e.length);
+    }
+    return edges;
+}
+
 QImage FrameImage(const QImage& mask)
 {
     QImage frame = NewImage(kFrameWidth, kFrameHeight, Qt::white);
@@ -109,19 +131,11 @@ QImage HandCropMask()
 
     // Walk around the window; at each step lay a stroke roughly along the
     // edge, pushed in or out at random.
-    struct Edge {
-        QPointF from, to, inward;
-    };
-    const Edge edges[] = {
-        {{w.left, w.top}, {w.right, w.top}, {0, 1}},
-        {{w.right, w.top}, {w.right, w.bottom}, {-1, 0}},
-        {{w.right, w.bottom}, {w.left, w.bottom}, {0, -1}},
-        {{w.left, w.bottom}, {w.left, w.top}, {1, 0}},
-    };
+    const std::array<Edge, 4> edges = WindowEdges(w);
     for (int pass = 0; pass < 3; ++pass) {
         for (const Edge& e : edges) {
             const QPointF d = e.to - e.from;
-            const double len = std::hypot(d.x(), d.y());
+            const double len = e.length;
             double t = -12.0 + unit(rng) * 10.0;
             while (t < len - 20.0) {
                 const double strokeLen = std::min(40.0 + unit(rng) * 80.0, len + 12.0 - t);
@@ -152,17 +166,13 @@ QImage KnifeCropMask()
     const Window w;
 
     // The window's outline as a polygon with many small saw-tooth notches.
+    const std::array<Edge, 4> edges = WindowEdges(w);
     QPolygonF outline;
-    const QPointF corners[] = {{w.left, w.top}, {w.right, w.top}, {w.right, w.bottom}, {w.left, w.bottom}};
-    for (int c = 0; c < 4; ++c) {
-        const QPointF a = corners[c];
-        const QPointF b = corners[(c + 1) % 4];
-        const QPointF d = b - a;
-        const double len = std::hypot(d.x(), d.y());
-        const QPointF inward = QPointF(-d.y() / len, d.x() / len);
-        for (double t = 0; t < len; t += 9.0 + unit(rng) * 14.0) {
+    for (const Edge& e : edges) {
+        const QPointF d = e.to - e.from;
+        for (double t = 0; t < e.length; t += 9.0 + unit(rng) * 14.0) {
             const double depth = (unit(rng) < 0.5 ? 1 : -1) * (2.0 + unit(rng) * 9.0);
-            outline << a + d * (t / len) + inward * depth;
+            outline << e.from + d * (t / e.length) + e.inward * depth;
         }
     }
     p.setPen(Qt::NoPen);
@@ -170,14 +180,12 @@ QImage KnifeCropMask()
     p.drawPolygon(outline);
 
     // Hatched cuts across the edge: two families of short diagonal slashes.
-    for (int c = 0; c < 4; ++c) {
-        const QPointF a = corners[c];
-        const QPointF b = corners[(c + 1) % 4];
-        const QPointF d = b - a;
-        const double len = std::hypot(d.x(), d.y());
-        const QPointF along = d / len;
-        const QPointF inward(-along.y(), along.x());
-        for (double t = -20; t < len + 20; t += 7.0 + unit(rng) * 6.0) {
+    for (const Edge& e : edges) {
+        const QPointF& a = e.from;
+        const QPointF& b = e.to;
+        const QPointF along = (b - a) / e.length;
+        const QPointF& inward = e.inward;
+        for (double t = -20; t < e.length + 20; t += 7.0 + unit(rng) * 6.0) {
             const QPointF at = a + along * t;
             const double reach = 10.0 + unit(rng) * 26.0;
             const double slant = (int(t) / 7 % 2 == 0 ? 1.0 : -1.0) * (0.6 + unit(rng) * 0.5);
