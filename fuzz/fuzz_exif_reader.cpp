@@ -2,19 +2,9 @@
 // file and once as a TIFF file. Beyond the sanitizers' checks it aborts when
 // a result breaks what the reader promises its callers.
 
+#include "fuzz_check.h"
+
 #include "exif/ExifReader.h"
-
-#include <cstdlib>
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

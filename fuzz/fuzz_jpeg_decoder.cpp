@@ -2,20 +2,10 @@
 // rest is the JPEG data. Every input must give a picture of the size libjpeg
 // reports, opaque, or a JpegError; nothing else may escape.
 
+#include "fuzz_check.h"
+
 #include "raster/jpeg_decoder.h"
 #include "raster/jpeg_error.h"
-
-#include <cstdlib>
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev
   libbenchmark-dev
-  fonts-wine fonts-nanum
+  fonts-wine fonts-nanum fonts-dejavu-core
   xvfb xauth
   libglib2.0-bin gsettings-desktop-schemas
   "$@"

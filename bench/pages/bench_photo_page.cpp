@@ -1,11 +1,11 @@
 #include "bench_photos.h"
 
 #include "pages/photo_page.h"
+#include "raster/fonts.h"
 #include "raster/jpeg_decoder.h"
 #include "raster/jpeg_encoder.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -74,16 +74,6 @@ const BenchFrame& Frame()
     return frame;
 }
 
-void LoadTahoma()
-{
-    static const bool loaded = [] {
-        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-            QFontDatabase::addApplicationFont(QString::fromLatin1(path));
-        return true;
-    }();
-    (void)loaded;
-}
-
 PhotoPageRequest Request(const QString& photo)
 {
     PhotoPageRequest request;
@@ -124,7 +114,7 @@ void BM_PhotoPage(benchmark::State& state)
     const QString photo = Photo(state);
     if (photo.isEmpty())
         return;
-    LoadTahoma();
+    LoadApplicationFonts(); // the window's faces
     const PhotoPageRequest request = Request(photo);
     Page page;
     for (auto _ : state) {
@@ -161,7 +151,7 @@ void BM_PhotoPagePeakMemory(benchmark::State& state)
     const QString photo = Photo(state);
     if (photo.isEmpty())
         return;
-    LoadTahoma();
+    LoadApplicationFonts(); // the window's faces
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const PhotoPageRequest request = Request(photo);
     {

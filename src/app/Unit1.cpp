@@ -51,7 +51,7 @@ constexpr int kToolbarHeight = 26;
 constexpr int kFormFontPoints = 8;
 constexpr int kListFontPixels = 12;
 
-// Colours of the design, as red, green, blue.
+// The window's colours, as red, green, blue.
 const QColor kSilver(192, 192, 192);
 const QColor kRunFrame(96, 48, 128); // purple frame of the "Run" tab
 const QColor kRunHeader(128, 64, 160);

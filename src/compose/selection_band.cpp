@@ -18,9 +18,14 @@ TRubberbandLayer* AttachBand(Page& page, PositionedLayer* layer, TRubberbandLaye
     band->OnDragStep = std::move(onDragStep);
     page.composition.BringToFront(band);
     if (const PageRow* row = page.selectedRow) {
+        // The handles are drawn only while resizing is allowed: a change of
+        // that lock changes the band's look, though not its place.
+        const bool handlesChange = band->ResizeLocked() != !row->resizelock;
         band->SetResizeLocked(!row->resizelock);
         band->SetKeepAspect(!row->freeresize);
         band->SetDragLocked(row->draglock);
+        if (handlesChange)
+            page.composition.NotifyChanged();
     }
     return band;
 }

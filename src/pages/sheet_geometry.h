@@ -41,11 +41,6 @@ constexpr int ScaledDimension(int size, int denominator)
     return (size + denominator - 1) / denominator;
 }
 
-inline QSize ScaledPhotoSize(QSize size, int denominator)
-{
-    return {ScaledDimension(size.width(), denominator), ScaledDimension(size.height(), denominator)};
-}
-
 // The canvas for a first photo of decoded size `first` and border `border`:
 // N*w + (N+1)*b by N*h + (N+1)*b for a grid, w + 2b by 2h + 3b for two-up.
 QSize SheetCanvasSize(SheetShape shape, QSize first, int border);

@@ -118,7 +118,7 @@ QString ApplyThroughGsettings(
     for (const QStringList& keyValue : sets) {
         const ToolResult r
             = channel.RunTool(kGsettings, {QStringLiteral("set"), target.schema, keyValue[0], keyValue[1]});
-        if (!r.started || r.exitCode != 0)
+        if (!r.Succeeded())
             return ToolFailure(kGsettings, r);
     }
     return {};
@@ -131,7 +131,7 @@ QString ApplyThroughXfconf(const QString& file, WallpaperPlacement placement, De
 {
     const QString channelName = QStringLiteral("xfce4-desktop");
     const ToolResult listed = channel.RunTool(kXfconfQuery, {QStringLiteral("-c"), channelName, QStringLiteral("-l")});
-    if (!listed.started || listed.exitCode != 0)
+    if (!listed.Succeeded())
         return ToolFailure(kXfconfQuery, listed);
     const QString imageSuffix = QStringLiteral("/last-image");
     QStringList images;
@@ -154,7 +154,7 @@ QString ApplyThroughXfconf(const QString& file, WallpaperPlacement placement, De
         };
         for (const QStringList& arguments : sets) {
             const ToolResult r = channel.RunTool(kXfconfQuery, arguments);
-            if (!r.started || r.exitCode != 0)
+            if (!r.Succeeded())
                 return ToolFailure(kXfconfQuery, r);
         }
     }

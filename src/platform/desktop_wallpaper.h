@@ -25,6 +25,8 @@ struct ToolResult {
     int exitCode = -1;
     QString output; // standard output
     QString errors; // standard error
+
+    bool Succeeded() const { return started && exitCode == 0; }
 };
 
 struct DBusCall {

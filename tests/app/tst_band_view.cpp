@@ -342,8 +342,10 @@ private slots:
         QCOMPARE(Form().ImgView->Buffer().pixel(handle), kCanvasGrey);
         Form().CheckBox3->setChecked(true);
         QVERIFY(!PageBand(CurrentPage())->ResizeLocked());
-        Form().ImgView->RenderBuffer();
-        QCOMPARE(Form().ImgView->Buffer().pixel(handle), qRgb(255, 255, 255));
+        // The view repaints by itself: its buffer is drawn at every paint.
+        QTRY_COMPARE(Form().ImgView->Buffer().pixel(handle), qRgb(255, 255, 255));
+        Form().CheckBox3->setChecked(false);
+        QTRY_COMPARE(Form().ImgView->Buffer().pixel(handle), kCanvasGrey);
     }
 
     void sheetLayerMovesOnceUnlocked()

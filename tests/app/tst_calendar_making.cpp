@@ -157,6 +157,38 @@ private slots:
         QCOMPARE(strip->Location(), (FloatRect {10, 114, 118, 118.5f}));
     }
 
+    // The built-in titles need no file: from a start-up folder without any
+    // *.ttl file each of them gives the whole page, made twice running.
+    void builtInTitlesWithoutTitleFiles_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::newRow("Impact.TTL") << 0;
+        QTest::newRow("Hand.TTL") << 1;
+        QTest::newRow("Under.TTL") << 2;
+    }
+    void builtInTitlesWithoutTitleFiles()
+    {
+        QFETCH(int, item);
+        QTemporaryDir bare;
+        QVERIFY(WriteTestJpeg(bare.filePath("a.jpg"), {120, 90}, Qt::darkCyan));
+        FormFixture fixture(bare.path());
+        TForm1& form = *fixture.form;
+        QCOMPARE(form.ComboBox2->count(), 3);
+        form.ComboBox2->setCurrentIndex(item);
+        ShowMonth(form, QDate(2006, 5, 1));
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(form.SpeedButton9, Qt::LeftButton);
+            QVERIFY(form.findChild<QMessageBox*>("errorBox") == nullptr);
+            Page& page = form.CurrentPage();
+            // photo, frame, three texts, strip, 5 x 7 days of May 2006, clip
+            QCOMPARE(int(page.rows.size()), 6 + 5 * 7 + 1);
+            const auto* strip = dynamic_cast<const TBitmapLayer*>(page.composition.At(5));
+            QVERIFY(strip != nullptr);
+            QCOMPARE(strip->Bitmap().size(), QSize(2052, 100));
+            QCOMPARE(page.selectedLayer, page.composition.At(41));
+        }
+    }
+
     void badTitleOrFrameFile_data()
     {
         QTest::addColumn<bool>("title");

@@ -2,11 +2,11 @@
 #include "photo_fixtures.h"
 
 #include "pages/photo_page.h"
+#include "raster/fonts.h"
 #include "raster/jpeg_decoder.h"
 #include "raster/text_image.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,10 +48,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-            if (QFile::exists(path))
-                QFontDatabase::addApplicationFont(path);
-        }
+        LoadApplicationFonts();
     }
 
     void geometry_data()

@@ -1,7 +1,6 @@
+#include "raster/fonts.h"
 #include "raster/text_image.h"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
@@ -48,12 +47,9 @@ class TestTextImage : public QObject {
 private slots:
     void initTestCase()
     {
-        // The program loads Wine's Tahoma at start-up; do the same when it is
-        // installed so that the measures are those of the real face.
-        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-            if (QFile::exists(path))
-                QFontDatabase::addApplicationFont(path);
-        }
+        // The program loads Wine's Tahoma at start-up; do the same so that,
+        // where it is installed, the measures are those of the real face.
+        LoadApplicationFonts();
     }
 
     void pointsToPixels_data()

@@ -259,8 +259,17 @@ QRectF Field(int day)
     return {day * w, 0, w, double(kTitleHalf)};
 }
 
-QImage Combine(const QImage& colors, const QImage& mask)
+// A title strip: `draw` paints the colour half (white ground) and the mask
+// half (black ground, fully transparent), which are then stacked.
+QImage TitleStrip(const std::function<void(QPainter& pc, QPainter& pm)>& draw)
 {
+    QImage colors = NewImage(kTitleWidth, kTitleHalf, Qt::white);
+    QImage mask = NewImage(kTitleWidth, kTitleHalf, Qt::black);
+    {
+        QPainter pc(&colors);
+        QPainter pm(&mask);
+        draw(pc, pm);
+    }
     QImage title = NewImage(kTitleWidth, kTitleHeight, Qt::black);
     QPainter p(&title);
     p.drawImage(0, 0, colors);
@@ -271,49 +280,43 @@ QImage Combine(const QImage& colors, const QImage& mask)
 // White block capitals on solid fields, the fields opaque with gaps between.
 QImage ImpactTitle()
 {
-    QImage colors = NewImage(kTitleWidth, kTitleHalf, Qt::white);
-    QImage mask = NewImage(kTitleWidth, kTitleHalf, Qt::black);
-    QPainter pc(&colors);
-    QPainter pm(&mask);
-    pc.setRenderHint(QPainter::Antialiasing);
-    pm.setRenderHint(QPainter::Antialiasing);
-    QFont font(QStringLiteral("Nimbus Sans Narrow"));
-    font.setBold(true);
-    font.setPixelSize(64);
-    font.setLetterSpacing(QFont::PercentageSpacing, 104);
-    pc.setFont(font);
-    constexpr double kGap = 5.0;
-    for (int day = 0; day < kWeekdays; ++day) {
-        const QRectF field = Field(day).adjusted(kGap, 10, -kGap, -10);
-        pc.fillRect(field, DayColor(day));
-        pm.fillRect(field, Qt::white);
-        pc.setPen(Qt::white);
-        pc.drawText(field, Qt::AlignCenter, QString::fromLatin1(kDayNames[day]).left(3).toUpper());
-    }
-    return Combine(colors, mask);
+    return TitleStrip([](QPainter& pc, QPainter& pm) {
+        pc.setRenderHint(QPainter::Antialiasing);
+        pm.setRenderHint(QPainter::Antialiasing);
+        QFont font(QStringLiteral("Nimbus Sans Narrow"));
+        font.setBold(true);
+        font.setPixelSize(64);
+        font.setLetterSpacing(QFont::PercentageSpacing, 104);
+        pc.setFont(font);
+        constexpr double kGap = 5.0;
+        for (int day = 0; day < kWeekdays; ++day) {
+            const QRectF field = Field(day).adjusted(kGap, 10, -kGap, -10);
+            pc.fillRect(field, DayColor(day));
+            pm.fillRect(field, Qt::white);
+            pc.setPen(Qt::white);
+            pc.drawText(field, Qt::AlignCenter, QString::fromLatin1(kDayNames[day]).left(3).toUpper());
+        }
+    });
 }
 
 // Coloured script names; only the letters are opaque.
 QImage HandTitle()
 {
-    QImage colors = NewImage(kTitleWidth, kTitleHalf, Qt::white);
-    QImage mask = NewImage(kTitleWidth, kTitleHalf, Qt::black);
-    QPainter pc(&colors);
-    QPainter pm(&mask);
-    QFont font(QStringLiteral("Z003"));
-    font.setPixelSize(70);
-    pc.setFont(font);
-    pm.setFont(font);
-    for (int day = 0; day < kWeekdays; ++day) {
-        const QRectF field = Field(day);
-        const QString name = QString::fromLatin1(kDayNames[day]);
-        // The colour half is the day's colour everywhere in the field, so
-        // the letters' antialiased edges blend with the photo, not with white.
-        pc.fillRect(field, DayColor(day));
-        pm.setPen(Qt::white);
-        pm.drawText(field.adjusted(0, 4, 0, 0), Qt::AlignCenter, name);
-    }
-    return Combine(colors, mask);
+    return TitleStrip([](QPainter& pc, QPainter& pm) {
+        QFont font(QStringLiteral("Z003"));
+        font.setPixelSize(70);
+        pc.setFont(font);
+        pm.setFont(font);
+        for (int day = 0; day < kWeekdays; ++day) {
+            const QRectF field = Field(day);
+            const QString name = QString::fromLatin1(kDayNames[day]);
+            // The colour half is the day's colour everywhere in the field, so
+            // the letters' antialiased edges blend with the photo, not with white.
+            pc.fillRect(field, DayColor(day));
+            pm.setPen(Qt::white);
+            pm.drawText(field.adjusted(0, 4, 0, 0), Qt::AlignCenter, name);
+        }
+    });
 }
 
 // A square pixel face: 5 x 7 cells per capital, each cell a square block.
@@ -356,34 +359,31 @@ const char* PixelGlyph(QChar c)
 // Coloured names in the pixel face, each underlined with a row of blocks.
 QImage UnderTitle()
 {
-    QImage colors = NewImage(kTitleWidth, kTitleHalf, Qt::white);
-    QImage mask = NewImage(kTitleWidth, kTitleHalf, Qt::black);
-    QPainter pc(&colors);
-    QPainter pm(&mask);
-    constexpr int kCell = 8; // block size
-    constexpr int kBlock = 7; // drawn part of a block; one pixel of gap
-    for (int day = 0; day < kWeekdays; ++day) {
-        const QRectF field = Field(day);
-        pc.fillRect(field, DayColor(day));
-        const QString name = QString::fromLatin1(kDayNames[day]).left(3).toUpper();
-        const int textWidth = int(name.size()) * 6 * kCell - kCell;
-        const int x0 = int(field.center().x()) - textWidth / 2;
-        const int y0 = 14;
-        for (int i = 0; i < name.size(); ++i) {
-            const char* bits = PixelGlyph(name[i]);
-            for (int row = 0; row < 7; ++row) {
-                for (int col = 0; col < 5; ++col) {
-                    if (bits[row * 5 + col] == '1') {
-                        pm.fillRect(x0 + (i * 6 + col) * kCell, y0 + row * kCell, kBlock, kBlock, Qt::white);
+    return TitleStrip([](QPainter& pc, QPainter& pm) {
+        constexpr int kCell = 8; // block size
+        constexpr int kBlock = 7; // drawn part of a block; one pixel of gap
+        for (int day = 0; day < kWeekdays; ++day) {
+            const QRectF field = Field(day);
+            pc.fillRect(field, DayColor(day));
+            const QString name = QString::fromLatin1(kDayNames[day]).left(3).toUpper();
+            const int textWidth = int(name.size()) * 6 * kCell - kCell;
+            const int x0 = int(field.center().x()) - textWidth / 2;
+            const int y0 = 14;
+            for (int i = 0; i < name.size(); ++i) {
+                const char* bits = PixelGlyph(name[i]);
+                for (int row = 0; row < 7; ++row) {
+                    for (int col = 0; col < 5; ++col) {
+                        if (bits[row * 5 + col] == '1') {
+                            pm.fillRect(x0 + (i * 6 + col) * kCell, y0 + row * kCell, kBlock, kBlock, Qt::white);
+                        }
                     }
                 }
             }
+            for (int col = -1; col < int(name.size()) * 6; ++col) {
+                pm.fillRect(x0 + col * kCell, y0 + 8 * kCell + 2, kBlock, kBlock, Qt::white);
+            }
         }
-        for (int col = -1; col < int(name.size()) * 6; ++col) {
-            pm.fillRect(x0 + col * kCell, y0 + 8 * kCell + 2, kBlock, kBlock, Qt::white);
-        }
-    }
-    return Combine(colors, mask);
+    });
 }
 
 // --- Tiles ----------------------------------------------------------------
