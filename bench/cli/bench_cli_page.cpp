@@ -16,6 +16,8 @@
 
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 constexpr int kPhotoCount = 64;
@@ -72,7 +74,11 @@ void BM_CliPage64Photos(benchmark::State& state)
         state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
         return;
     }
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    // The cores this process may run on (taskset narrows them).
+    cpu_set_t allowed;
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+        ? CPU_COUNT(&allowed)
+        : static_cast<int>(std::thread::hardware_concurrency());
     QTemporaryDir out;
     for (auto _ : state) {
         QProcess process;
