@@ -20,14 +20,6 @@ void TBitmapLayer::SetBitmap(QImage bitmap)
     Changed();
 }
 
-QImage& TBitmapLayer::MutableBitmap()
-{
-    m_cacheValid = false;
-    m_clearValid = false;
-    Changed();
-    return m_bitmap;
-}
-
 void TBitmapLayer::SetDrawMode(DrawMode mode)
 {
     if (m_drawMode == mode)

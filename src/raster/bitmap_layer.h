@@ -29,9 +29,6 @@ public:
     const QImage& Bitmap() const { return m_bitmap; }
     // Replaces the picture; it is converted to kBitmapFormat when needed.
     void SetBitmap(QImage bitmap);
-    // Write access to the pixels in place. Call it again after every change
-    // made through an earlier reference: each call marks the picture changed.
-    QImage& MutableBitmap();
 
     DrawMode Mode() const { return m_drawMode; }
     void SetDrawMode(DrawMode mode);
