@@ -66,16 +66,6 @@ void TBitmapLayer::SetBitmap(QImage bitmap)
     Changed();
 }
 
-QImage& TBitmapLayer::MutableBitmap()
-{
-    m_knownOpaque = false;
-    m_cache = QImage(); // would share the pixels about to be written
-    m_cacheValid = false;
-    m_clearValid = false;
-    Changed();
-    return m_bitmap;
-}
-
 void TBitmapLayer::SetDrawMode(DrawMode mode)
 {
     if (m_drawMode == mode)

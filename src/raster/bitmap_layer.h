@@ -33,9 +33,6 @@ public:
     // pixel (a decoded JPEG photo): drawing it then needs no look at every
     // pixel to find that out. A picture that is not opaque draws wrongly.
     void SetOpaqueBitmap(QImage bitmap);
-    // Write access to the pixels in place. Call it again after every change
-    // made through an earlier reference: each call marks the picture changed.
-    QImage& MutableBitmap();
 
     DrawMode Mode() const { return m_drawMode; }
     void SetDrawMode(DrawMode mode);

@@ -147,8 +147,10 @@ private slots:
             c.MutableCanvas().setPixel(2, 3, 0x40FF0000u);
             c.MutableCanvas().setPixel(50, 30, 0xFF00FF00u);
         } else {
-            photo->MutableBitmap().setPixel(2, 3, 0x40FF0000u);
-            photo->MutableBitmap().setPixel(15, 15, 0xFF00FF00u);
+            QImage changed = photo->Bitmap();
+            changed.setPixel(2, 3, 0x40FF0000u);
+            changed.setPixel(15, 15, 0xFF00FF00u);
+            photo->SetBitmap(changed);
         }
         const QImage after = Render(c, identity, all.size(), all);
         QCOMPARE(after, ReferenceRender(c, identity, all.size(), all));
