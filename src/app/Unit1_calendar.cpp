@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 
+#include "app/busy_cursor.h"
 #include "calendar/SolnLun.h"
 #include "calendar/calendar_page.h"
 #include "calendar/month_text.h"
@@ -16,7 +17,6 @@
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -34,26 +34,6 @@ namespace {
 constexpr int kBuiltInTitleCount = 3;
 
 constexpr Color32 kOpaqueBlack = 0xFF000000;
-
-// The busy cursor while a page is built. It comes back to normal on every
-// way out of the build, a title or frame file that fails to load included.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { Restore(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-    void Restore()
-    {
-        if (m_busy)
-            QApplication::restoreOverrideCursor();
-        m_busy = false;
-    }
-
-private:
-    bool m_busy = true;
-};
 
 // libjpeg's messages do not say which file they are about; the user is told.
 LoadedPicture NamingTheFile(LoadedPicture picture, const QString& path)

@@ -5,6 +5,7 @@
 
 #include "app/Unit1.h"
 
+#include "app/busy_cursor.h"
 #include "output/flatten.h"
 #include "output/jpeg_save.h"
 #include "platform/clipboard.h"
@@ -16,7 +17,6 @@
 #include "widgets/ImgView.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,19 +24,6 @@
 #include <QSlider>
 
 #include <exception>
-
-namespace {
-
-// The hourglass for the length of a command.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
 
 void TForm1::GaugeBar1Change()
 {

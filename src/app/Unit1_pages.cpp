@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 
+#include "app/busy_cursor.h"
 #include "pages/border.h"
 #include "pages/frame_image.h"
 #include "pages/photo_page.h"
@@ -14,7 +15,6 @@
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -24,32 +24,6 @@
 #include <QSpinBox>
 
 #include <exception>
-
-namespace {
-
-// The hourglass while a command runs; the normal cursor comes back at every
-// end of the command, the failures included.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { Restore(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-    // Restores the cursor now, before a message is shown.
-    void Restore()
-    {
-        if (m_active) {
-            m_active = false;
-            QApplication::restoreOverrideCursor();
-        }
-    }
-
-private:
-    bool m_active = true;
-};
-
-} // namespace
 
 FrameChoice TForm1::FrameChoiceOf(const QComboBox* frameList) const
 {

@@ -7,6 +7,7 @@
 
 #include "app/Unit1.h"
 
+#include "app/busy_cursor.h"
 #include "compose/page.h"
 #include "pages/border.h"
 #include "pages/photo_page.h"
@@ -27,6 +28,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -90,8 +92,7 @@ public:
         progress->show();
 
         qApp->installEventFilter(this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_cursorShown = true;
+        m_busy.emplace();
     }
 
     ~SheetRun() override { Finish(); }
@@ -102,7 +103,7 @@ public:
     {
         builder.reset();
         qApp->removeEventFilter(this);
-        RestoreCursor();
+        m_busy.reset();
         delete progress.data();
     }
 
@@ -110,13 +111,6 @@ public:
     {
         if (!m_timer.isActive())
             m_timer.start();
-    }
-
-    void RestoreCursor()
-    {
-        if (m_cursorShown)
-            QApplication::restoreOverrideCursor();
-        m_cursorShown = false;
     }
 
     // The file list still shows the files the sheet started with.
@@ -154,7 +148,7 @@ private:
     const QStringList m_files;
     const QString m_directory;
     QTimer m_timer;
-    bool m_cursorShown = false;
+    std::optional<BusyCursor> m_busy;
 };
 
 void TForm1::SpeedButton8Click()
