@@ -149,8 +149,9 @@ QString TForm1::ResourceItemPath(const QString& item)
     return at < 0 ? QString() : item.mid(at + kResourceSeparator.size());
 }
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent, QDate today)
     : QWidget(parent)
+    , m_startDate(today)
 {
     LoadApplicationFonts();
     setObjectName(QStringLiteral("Form1"));
@@ -658,7 +659,7 @@ void TForm1::CreateComponents()
         {QStringLiteral("All pictures (%1)").arg(patterns.join(QLatin1Char(' '))), QStringLiteral("All files (*)")});
 
     cd = Named(new QColorDialog(this), "cd");
-    con1 = Named(new TSolLun(this), "con1");
+    con1 = Named(new TSolLun(m_startDate, this), "con1");
 
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     oclipboard1 = Named(PopupMenu1->addMenu(QStringLiteral("Set Wallpaper")), "oclipboard1");
@@ -746,7 +747,7 @@ void TForm1::ConnectHandlers()
 
 void TForm1::FormCreate()
 {
-    Calendar1->setSelectedDate(QDate::currentDate());
+    Calendar1->setSelectedDate(m_startDate);
     UpdateMonthLabels();
     ShowHolidayList();
     PageControl1->setCurrentWidget(TabSheet2);

@@ -3,6 +3,7 @@
 #include "calendar/holiday_list.h"
 #include "compose/page.h"
 
+#include <QDate>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -59,7 +60,8 @@ int ControlTag(const QObject* control);
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `today` is the date the calendar and the lunar converter start on.
+    explicit TForm1(QWidget* parent = nullptr, QDate today = QDate::currentDate());
     ~TForm1() override;
 
     // The path part of a resource item: the text after the first resource
@@ -290,6 +292,7 @@ private:
     TMovePanel* RowPanel(const PageRow* row) const;
     PageRow* PanelRow(const TMovePanel* panel) const;
 
+    const QDate m_startDate; // the calendar's first day, read once at creation
     Page m_page;
     QLabel* m_dragPicture = nullptr; // shows ImageList2 while a row is dragged
     QPoint m_dragOffset; // the press point in the dragged row

@@ -9,7 +9,8 @@
 //     f.form->FileListBox1->setCurrentRow(0);
 //
 // The start-up directory is the current directory when the window is made,
-// so the fixture changes it first (and restores it when it goes).
+// so the fixture changes it first (and restores it when it goes). Every
+// window starts on the same day, kFixtureToday, not on the clock's.
 
 #include "app/Unit1.h"
 #include "widgets/file_lists.h"
@@ -36,6 +37,9 @@ inline bool WriteTestFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The day every test window starts on (a Wednesday).
+inline const QDate kFixtureToday(2025, 9, 17);
+
 class FormFixture {
 public:
     // Creates the window with `startupDir` as the start-up directory and
@@ -45,7 +49,7 @@ public:
         : m_previousDir(QDir::currentPath())
     {
         QDir::setCurrent(startupDir);
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(nullptr, kFixtureToday);
         if (show) {
             form->show();
             QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -164,7 +164,7 @@ private slots:
             QCOMPARE(list->font().pixelSize(), 12);
         }
         QCOMPARE(w.Calendar1->firstDayOfWeek(), Qt::Sunday);
-        QCOMPARE(w.Calendar1->selectedDate(), QDate::currentDate());
+        QCOMPARE(w.Calendar1->selectedDate(), kFixtureToday);
         QCOMPARE(w.ImgView->Scale(), 0.3f);
         QVERIFY(w.ImgView->CanvasEmpty());
         QCOMPARE(w.ImgView->PopupMenu(), w.PopupMenu1);
