@@ -24,11 +24,6 @@
 
 namespace {
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    return WriteTestFile(path, bytes);
-}
-
 // The page's bitmap layers, bottom to top (the selection band left out).
 QList<TBitmapLayer*> PageLayers(TForm1& form)
 {
@@ -86,7 +81,7 @@ private slots:
     void clickBuildsFramedPageWithBothStamps()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(640, 480, kFullExif)));
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), PhotoJpeg(640, 480, kFullExif)));
         FormFixture f(dir.path());
         TForm1& form = *f.form;
         form.ComboBox3->setCurrentIndex(1);
@@ -132,8 +127,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
-        QVERIFY(WriteBytes(dir.filePath("b.jpg"), bytes));
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
+        QVERIFY(WriteTestFile(dir.filePath("b.jpg"), bytes));
         FormFixture f(dir.path());
         TForm1& form = *f.form;
         ClickFile(form, 0);
@@ -157,9 +152,9 @@ private slots:
     void arrowKeysRebuild()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteBytes(dir.filePath("1.jpg"), PhotoJpeg(300, 200)));
-        QVERIFY(WriteBytes(dir.filePath("2.jpg"), PhotoJpeg(600, 300)));
-        QVERIFY(WriteBytes(dir.filePath("3.jpg"), PhotoJpeg(90, 60)));
+        QVERIFY(WriteTestFile(dir.filePath("1.jpg"), PhotoJpeg(300, 200)));
+        QVERIFY(WriteTestFile(dir.filePath("2.jpg"), PhotoJpeg(600, 300)));
+        QVERIFY(WriteTestFile(dir.filePath("3.jpg"), PhotoJpeg(90, 60)));
         FormFixture f(dir.path(), true);
         TForm1& form = *f.form;
         ClickFile(form, 0);
@@ -180,9 +175,9 @@ private slots:
     void clickOnTheListOfAnInactiveWindowKeepsTheArrowKeys()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteBytes(dir.filePath("1.jpg"), PhotoJpeg(300, 200)));
-        QVERIFY(WriteBytes(dir.filePath("2.jpg"), PhotoJpeg(600, 300)));
-        QVERIFY(WriteBytes(dir.filePath("3.jpg"), PhotoJpeg(90, 60)));
+        QVERIFY(WriteTestFile(dir.filePath("1.jpg"), PhotoJpeg(300, 200)));
+        QVERIFY(WriteTestFile(dir.filePath("2.jpg"), PhotoJpeg(600, 300)));
+        QVERIFY(WriteTestFile(dir.filePath("3.jpg"), PhotoJpeg(90, 60)));
         FormFixture f(dir.path(), true);
         TForm1& form = *f.form;
         ClickFile(form, 0);
@@ -207,8 +202,8 @@ private slots:
     void brokenFrameFileKeepsThePhoto()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
-        QVERIFY(WriteBytes(dir.filePath("Torn.frm"), "GIF89a, not a JPEG"));
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
+        QVERIFY(WriteTestFile(dir.filePath("Torn.frm"), "GIF89a, not a JPEG"));
         FormFixture f(dir.path());
         TForm1& form = *f.form;
         QCOMPARE(form.ComboBox3->count(), 5);
@@ -229,7 +224,7 @@ private slots:
     void autoOffUsesTheSpin()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(640, 480, kFullExif)));
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), PhotoJpeg(640, 480, kFullExif)));
         FormFixture f(dir.path());
         TForm1& form = *f.form;
         QVERIFY(!form.xw->isEnabled());
@@ -252,11 +247,11 @@ private slots:
     void fillChangesRepaintOnlyTheCanvas()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteBytes(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), PhotoJpeg(300, 200, kFullExif)));
         QImage pattern(5, 5, QImage::Format_ARGB32);
         pattern.fill(qRgb(1, 2, 3));
         QVERIFY(pattern.save(dir.filePath("pattern.png")));
-        QVERIFY(WriteBytes(dir.filePath("broken.png"), "not a png"));
+        QVERIFY(WriteTestFile(dir.filePath("broken.png"), "not a png"));
         FormFixture f(dir.path());
         TForm1& form = *f.form;
         ClickFile(form, 0);
