@@ -23,8 +23,10 @@ class Composition;
 // the user-interface thread for the whole command.
 class FlattenedRows : public JpegRowSource {
 public:
-    static constexpr int kBandHeight = 256; // tall enough for Qt to share a band's painting over its threads
-    static constexpr int kBandSlots = 3;
+    // Short bands: the encoder starts on the first one early and waits for
+    // none; four of them stay in memory.
+    static constexpr int kBandHeight = 64;
+    static constexpr int kBandSlots = 4;
 
     FlattenedRows(const Composition& composition, QSize size, const QRect& destRect);
     ~FlattenedRows() override;

@@ -34,6 +34,7 @@ public:
                     best = it;
             if (best != m_free.end()) {
                 void* memory = best->memory;
+                m_freeBytes -= best->bytes;
                 m_free.erase(best);
                 return memory;
             }
@@ -47,20 +48,22 @@ public:
 
     void Give(void* memory, size_t bytes)
     {
-        Block dropped {nullptr, 0};
+        std::vector<Block> dropped;
         {
             const std::lock_guard lock(m_mutex);
             m_free.push_back({memory, bytes});
-            // A few blocks per core are what side-by-side builds reuse;
-            // beyond that the oldest go back to the system.
-            const size_t keep = size_t(4) * size_t(std::max(1, QThread::idealThreadCount()));
-            if (m_free.size() > keep) {
-                dropped = m_free.front();
+            m_freeBytes += bytes;
+            // What side-by-side builds reuse: a few blocks, some 64 MB, per
+            // core. Beyond that the oldest go back to the system.
+            const size_t cores = size_t(std::max(1, QThread::idealThreadCount()));
+            while (m_free.size() > 4 * cores || m_freeBytes > cores * (size_t(64) << 20)) {
+                dropped.push_back(m_free.front());
+                m_freeBytes -= m_free.front().bytes;
                 m_free.erase(m_free.begin());
             }
         }
-        if (dropped.memory)
-            munmap(dropped.memory, dropped.bytes);
+        for (const Block& block : dropped)
+            munmap(block.memory, block.bytes);
     }
 
 private:
@@ -70,6 +73,7 @@ private:
     };
     std::mutex m_mutex;
     std::vector<Block> m_free;
+    size_t m_freeBytes = 0;
 };
 
 BlockCache& Blocks()
