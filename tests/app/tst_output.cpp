@@ -5,6 +5,7 @@
 #include "form_fixture.h"
 #include "platform/fake_desktop_channel.h"
 #include "raster/jpeg_probe.h"
+#include "test_helpers.h"
 
 #include "output/flatten.h"
 #include "platform/screen_size.h"
@@ -74,12 +75,6 @@ bool Near(QRgb a, QRgb b, int tolerance)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
         && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QImage FlattenWithoutBand(TForm1& form)

@@ -5,6 +5,7 @@
 #include "compose/page.h"
 #include "compose/selection_band.h"
 #include "raster/text_image.h"
+#include "test_helpers.h"
 
 #include <QTest>
 
@@ -23,13 +24,6 @@ QImage TitlePicture(int width, int height)
             image.setPixel(x, y, mask ? (x < width / 2 ? 0xFFFFFFFF : 0xFF000000) : 0xFF2040C0);
         }
     }
-    return image;
-}
-
-QImage Filled(int width, int height, Color32 colour)
-{
-    QImage image(width, height, kBitmapFormat);
-    image.fill(colour);
     return image;
 }
 

@@ -6,6 +6,7 @@
 #include "exif/exif_fixtures.h"
 #include "raster/bitmap_layer.h"
 #include "raster/jpeg_encoder.h"
+#include "test_helpers.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -116,12 +117,6 @@ void ClickFile(TForm1& form, int row)
 {
     FileListBox* list = form.FileListBox1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

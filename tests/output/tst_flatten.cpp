@@ -5,6 +5,7 @@
 #include "output/jpeg_save.h"
 #include "raster/composition.h"
 #include "raster/jpeg_encoder.h"
+#include "test_helpers.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -15,23 +16,6 @@ namespace {
 
 constexpr QRgb kCanvasColour = 0xFF808080;
 constexpr QRgb kRed = 0xFFFF0000;
-
-QImage Filled(int w, int h, QRgb colour)
-{
-    QImage img(w, h, kBitmapFormat);
-    img.fill(colour);
-    return img;
-}
-
-TBitmapLayer* AddLayer(Composition& c, QImage bitmap, FloatRect location, DrawMode mode = DrawMode::Opaque)
-{
-    auto layer = std::make_unique<TBitmapLayer>();
-    layer->SetBitmap(std::move(bitmap));
-    layer->SetLocation(location);
-    layer->SetDrawMode(mode);
-    layer->SetScaled(true);
-    return c.Add(std::move(layer));
-}
 
 // A stand-in for the selection band: a layer that paints magenta over its rectangle.
 class MarkerLayer : public PositionedLayer {

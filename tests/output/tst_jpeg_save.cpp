@@ -1,6 +1,7 @@
 #include "output/jpeg_save.h"
 
 #include "raster/composition.h"
+#include "test_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,23 +10,6 @@
 #include <QtTest>
 
 #include <thread>
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QImage Solid(int w, int h, QRgb colour)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(colour);
-    return img;
-}
-
-} // namespace
 
 class TestJpegSave : public QObject {
     Q_OBJECT
@@ -45,11 +29,11 @@ void TestJpegSave::pendingSaveTakesPlaceOnCommit()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("page.jpg");
-    QVERIFY(SaveJpegFile(Solid(8, 8, qRgb(255, 0, 0)), 100, path).ok());
+    QVERIFY(SaveJpegFile(Filled(8, 8, qRgb(255, 0, 0)), 100, path).ok());
     const QByteArray old = ReadAll(path);
 
     Composition page;
-    page.SetCanvas(Solid(40, 30, qRgb(0, 0, 255)));
+    page.SetCanvas(Filled(40, 30, qRgb(0, 0, 255)));
     {
         PendingSave dropped = WritePageJpeg(page, 90, path);
     }
@@ -74,7 +58,7 @@ void TestJpegSave::writesNewFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("page.jpg");
-    const SaveResult result = SaveJpegFile(Solid(30, 20, qRgb(10, 200, 30)), 90, path);
+    const SaveResult result = SaveJpegFile(Filled(30, 20, qRgb(10, 200, 30)), 90, path);
     QVERIFY2(result.ok(), qPrintable(result.error));
     const QImage back(path);
     QCOMPARE(back.size(), QSize(30, 20));
@@ -90,7 +74,7 @@ void TestJpegSave::replacesExistingFile()
     old.write("an older, unrelated file");
     old.close();
 
-    QVERIFY(SaveJpegFile(Solid(8, 8, qRgb(0, 0, 255)), 100, path).ok());
+    QVERIFY(SaveJpegFile(Filled(8, 8, qRgb(0, 0, 255)), 100, path).ok());
     QCOMPARE(QImage(path).size(), QSize(8, 8));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"page.jpg"});
 }
@@ -99,7 +83,7 @@ void TestJpegSave::failedEncodeKeepsOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("page.jpg");
-    QVERIFY(SaveJpegFile(Solid(8, 8, qRgb(255, 0, 0)), 100, path).ok());
+    QVERIFY(SaveJpegFile(Filled(8, 8, qRgb(255, 0, 0)), 100, path).ok());
     const QByteArray before = ReadAll(path);
 
     // The file opens, then libjpeg refuses a width no JPEG header can hold.
@@ -124,7 +108,7 @@ void TestJpegSave::unwritableTargetReportsReason()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     const QString path = dir.filePath(relative);
-    const SaveResult result = SaveJpegFile(Solid(8, 8, qRgb(1, 2, 3)), 80, path);
+    const SaveResult result = SaveJpegFile(Filled(8, 8, qRgb(1, 2, 3)), 80, path);
     QVERIFY(!result.ok());
     QVERIFY2(result.error.startsWith(QStringLiteral("Cannot create %1: ").arg(path)), qPrintable(result.error));
     QVERIFY(result.error.size() > QStringLiteral("Cannot create %1: ").arg(path).size());

@@ -1,5 +1,6 @@
 #include "raster/bitmap_memory.h"
 #include "raster/composition.h"
+#include "test_helpers.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -30,18 +31,6 @@ QImage FrameImage(int width, int height, int ring, quint32 seed)
         for (int x = ring; x < width - ring; ++x)
             image.setPixel(x, y, 0x00FFFFFFu);
     return image;
-}
-
-TBitmapLayer* AddLayer(Composition& composition, QImage bitmap, FloatRect location, DrawMode mode,
-    StretchFilter filter = StretchFilter::Nearest)
-{
-    auto layer = std::make_unique<TBitmapLayer>();
-    layer->SetBitmap(std::move(bitmap));
-    layer->SetLocation(location);
-    layer->SetDrawMode(mode);
-    layer->SetFilter(filter);
-    layer->SetScaled(true);
-    return composition.Add(std::move(layer));
 }
 
 // The page drawn the plain way: everything painted bottom to top, with no

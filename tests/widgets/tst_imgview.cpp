@@ -3,21 +3,12 @@
 
 #include "widgets/ImgView.h"
 
+#include "test_helpers.h"
+
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
-
-namespace {
-
-QImage Filled(QSize size, QRgb color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
-}
-
-} // namespace
 
 class TestImgView : public QObject {
     Q_OBJECT
@@ -54,7 +45,7 @@ private slots:
     {
         ImgView& v = View();
         QCOMPARE(v.viewport()->size(), QSize(300, 200));
-        v.SetCanvas(Filled({100, 50}, 0xFF102030));
+        v.SetCanvas(Filled(100, 50, 0xFF102030));
         v.SetScale(0.5f);
         // 50 x 25 in a 300 x 200 viewport.
         QCOMPARE(v.CanvasRectInView(), QRectF(125, 87, 50, 25));
@@ -66,7 +57,7 @@ private slots:
     void largeCanvasScrolls()
     {
         ImgView& v = View();
-        v.SetCanvas(Filled({200, 100}, 0xFF000000));
+        v.SetCanvas(Filled(200, 100, 0xFF000000));
         QSignalSpy scaled(&v, &ImgView::ScaleChanged);
         v.SetScale(4.0f); // 800 x 400
         QCOMPARE(scaled.count(), 1);
@@ -88,7 +79,7 @@ private slots:
     void stagesRenderInOrder()
     {
         ImgView& v = View();
-        v.SetCanvas(Filled({10, 10}, 0x00FF0000)); // alpha 0: still drawn opaque
+        v.SetCanvas(Filled(10, 10, 0x00FF0000)); // alpha 0: still drawn opaque
         v.SetScale(1.0f);
         QList<int> stages;
         connect(&v, &ImgView::PaintStage, this, [&stages](QImage& buffer, int stage) {
@@ -127,7 +118,7 @@ private slots:
     void wheelIsReportedAndDoesNotScroll()
     {
         ImgView& v = View();
-        v.SetCanvas(Filled({1000, 1000}, 0xFF000000));
+        v.SetCanvas(Filled(1000, 1000, 0xFF000000));
         v.SetScale(1.0f);
         QSignalSpy wheel(&v, &ImgView::MouseWheel);
         QWheelEvent event(QPointF(10, 10), v.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
