@@ -1,5 +1,7 @@
 #include "cli/cli_jobs.h"
 
+#include "raster/bitmap_memory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -43,6 +45,8 @@ void Progress::Show(int done, const std::string& name) const
 
 void RunParallel(int count, int jobs, const std::function<void(int)>& work)
 {
+    // Each build frees the same few page-sized bitmaps its successor needs.
+    SetBitmapReuseForBuilds(std::min(jobs, count));
     std::atomic<int> next = 0;
     const auto worker = [&] {
         for (int i = next++; i < count; i = next++)

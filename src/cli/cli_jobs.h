@@ -34,7 +34,8 @@ private:
 
 // Runs work(0) .. work(count - 1), each once, on `jobs` threads (the calling
 // thread among them); returns when all are done. Items are handed out in
-// order. `work` must not throw.
+// order, and freed page-sized bitmaps are kept for reuse by as many builds as
+// run at once. `work` must not throw.
 void RunParallel(int count, int jobs, const std::function<void(int)>& work);
 
 // The number of threads --jobs means by default: every core.

@@ -1,7 +1,5 @@
 #include "raster/bitmap_memory.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -16,6 +14,8 @@ namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kSmallest = kHugePage; // smaller images gain little
+constexpr size_t kDefaultReuseBlocks = 8;
+constexpr size_t kDefaultReuseBytes = size_t(256) << 20;
 
 // Mapped blocks of whole huge pages that images have let go, kept for the
 // next image of about the same size: a page builder makes the same few
@@ -53,17 +53,27 @@ public:
             const std::lock_guard lock(m_mutex);
             m_free.push_back({memory, bytes});
             m_freeBytes += bytes;
-            // What side-by-side builds reuse: a few blocks, some 64 MB, per
-            // core. Beyond that the oldest go back to the system.
-            const size_t cores = size_t(std::max(1, QThread::idealThreadCount()));
-            while (m_free.size() > 4 * cores || m_freeBytes > cores * (size_t(64) << 20)) {
-                dropped.push_back(m_free.front());
-                m_freeBytes -= m_free.front().bytes;
-                m_free.erase(m_free.begin());
-            }
+            DropBeyondLimitLocked(dropped);
         }
-        for (const Block& block : dropped)
-            munmap(block.memory, block.bytes);
+        Unmap(dropped);
+    }
+
+    void SetLimit(size_t blocks, size_t bytes)
+    {
+        std::vector<Block> dropped;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_maxBlocks = blocks;
+            m_maxBytes = bytes;
+            DropBeyondLimitLocked(dropped);
+        }
+        Unmap(dropped);
+    }
+
+    size_t FreeBytes()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_freeBytes;
     }
 
 private:
@@ -71,9 +81,28 @@ private:
         void* memory;
         size_t bytes;
     };
+
+    // The oldest free blocks beyond the limit leave the list; the caller
+    // unmaps them once the lock is released.
+    void DropBeyondLimitLocked(std::vector<Block>& dropped)
+    {
+        while (!m_free.empty() && (m_free.size() > m_maxBlocks || m_freeBytes > m_maxBytes)) {
+            dropped.push_back(m_free.front());
+            m_freeBytes -= m_free.front().bytes;
+            m_free.erase(m_free.begin());
+        }
+    }
+
+    static void Unmap(const std::vector<Block>& blocks)
+    {
+        for (const Block& block : blocks)
+            munmap(block.memory, block.bytes);
+    }
     std::mutex m_mutex;
     std::vector<Block> m_free;
     size_t m_freeBytes = 0;
+    size_t m_maxBlocks = kDefaultReuseBlocks;
+    size_t m_maxBytes = kDefaultReuseBytes;
 };
 
 BlockCache& Blocks()
@@ -118,4 +147,29 @@ QImage NewBitmap(int width, int height, QImage::Format format)
     }
 #endif
     return QImage(width, height, format);
+}
+
+void SetBitmapReuseLimit(size_t blocks, size_t bytes)
+{
+#ifdef __linux__
+    Blocks().SetLimit(blocks, bytes);
+#else
+    (void)blocks;
+    (void)bytes;
+#endif
+}
+
+void SetBitmapReuseForBuilds(int builds)
+{
+    const size_t n = size_t(std::max(1, builds));
+    SetBitmapReuseLimit(std::max<size_t>(8, 4 * n), std::max<size_t>(size_t(256) << 20, n * (size_t(64) << 20)));
+}
+
+size_t BitmapReuseBytes()
+{
+#ifdef __linux__
+    return Blocks().FreeBytes();
+#else
+    return 0;
+#endif
 }

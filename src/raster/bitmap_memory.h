@@ -2,10 +2,23 @@
 
 #include <QImage>
 
+#include <cstddef>
+
 // A new, uninitialised image of width x height in a 32-bit format, like
 // QImage(width, height, format). Large ones get their memory in huge pages
 // where the system offers them: a page-sized photo then costs a few dozen
 // page faults instead of thousands, and when the image goes its memory is
-// kept for the next one instead of being unmapped (a few blocks, some 64 MB,
-// per core at most). Null when out of memory.
+// kept for the next one instead of being unmapped, up to the reuse limit.
+// Null when out of memory.
 QImage NewBitmap(int width, int height, QImage::Format format);
+
+// How many freed blocks, and how many bytes in all, are kept for reuse; the
+// oldest beyond either go back to the system. The default (8 blocks, 256 MB)
+// covers one page being rebuilt after another, as the window does; a batch
+// building several pages side by side raises it to its number of builds
+// (SetBitmapReuseForBuilds).
+void SetBitmapReuseLimit(size_t blocks, size_t bytes);
+// A few blocks, some 64 MB, for each of `builds` pages built at once.
+void SetBitmapReuseForBuilds(int builds);
+// The bytes now kept for reuse.
+size_t BitmapReuseBytes();

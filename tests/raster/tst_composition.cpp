@@ -164,6 +164,37 @@ private slots:
         QVERIFY(NewBitmap(0, 10, kBitmapFormat).isNull());
     }
 
+    // Freed blocks are kept only up to the reuse limit, in count and in bytes,
+    // so a long-running window does not hoard memory.
+    void bitmapReuseKeepsToItsLimit()
+    {
+#ifdef __linux__
+        constexpr size_t kBlock = size_t(6) << 20; // 1500 x 1000 x 4 rounded up to 2 MB pages
+        SetBitmapReuseLimit(0, 0);
+        QCOMPARE(BitmapReuseBytes(), size_t(0));
+
+        SetBitmapReuseLimit(1, size_t(1) << 30);
+        {
+            QImage a = NewBitmap(1500, 1000, kBitmapFormat);
+            QImage b = NewBitmap(1500, 1000, kBitmapFormat);
+        }
+        QCOMPARE(BitmapReuseBytes(), kBlock); // one block by count
+
+        SetBitmapReuseLimit(8, kBlock - 1);
+        QCOMPARE(BitmapReuseBytes(), size_t(0)); // lowering the limit lets go at once
+
+        SetBitmapReuseForBuilds(1);
+        {
+            QImage a = NewBitmap(1500, 1000, kBitmapFormat);
+            QImage b = NewBitmap(1500, 1000, kBitmapFormat);
+            QImage c = NewBitmap(1500, 1000, kBitmapFormat);
+        }
+        QCOMPARE(BitmapReuseBytes(), 3 * kBlock);
+#else
+        QSKIP("block reuse is Linux-only");
+#endif
+    }
+
     void newLayerDefaults()
     {
         TBitmapLayer layer;
