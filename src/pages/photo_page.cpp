@@ -158,26 +158,6 @@ StampTexts ReadStampTexts(const PhotoPageRequest& request, const PhotoBytes* byt
     return texts;
 }
 
-TBitmapLayer* AttachStamp(Page& page, QImage textImage, Color32 colour, StampSide side, int border)
-{
-    const QSize canvas = page.composition.CanvasSize();
-    const float sw = float(textImage.width());
-    const float sh = float(textImage.height());
-    const float bottom = float(canvas.height());
-    auto layer = std::make_unique<TBitmapLayer>();
-    layer->SetBitmap(std::move(textImage));
-    layer->SetDrawMode(DrawMode::Blend);
-    layer->SetMasterAlpha(qAlpha(colour));
-    if (side == StampSide::Right) {
-        const float right = float(canvas.width() - border);
-        layer->SetLocation({right - sw, bottom - sh, right, bottom});
-    } else {
-        layer->SetLocation({float(border), bottom - sh, float(border) + sw, bottom});
-    }
-    layer->SetFilter(StretchFilter::Linear);
-    return AttachLayer(page, std::move(layer), true, false);
-}
-
 } // namespace
 
 QString PhotoLoadFailureMessage(const QString& path, const PhotoPageResult& result)
@@ -204,11 +184,24 @@ int StampPointSize(int photoWidth)
     return static_cast<int>(photoWidth / kStampSizeDivisor);
 }
 
-TBitmapLayer* AddTextStamp(
-    Page& page, const QString& text, Color32 colour, StampSide side, int photoWidth, int border, qreal dotsPerInch)
+TBitmapLayer* AddTextStamp(Page& page, QImage textImage, Color32 colour, StampSide side, int border)
 {
-    return AttachStamp(
-        page, MakeTextImage(text, StampPointSize(photoWidth), colour, dotsPerInch), colour, side, border);
+    const QSize canvas = page.composition.CanvasSize();
+    const float sw = float(textImage.width());
+    const float sh = float(textImage.height());
+    const float bottom = float(canvas.height());
+    auto layer = std::make_unique<TBitmapLayer>();
+    layer->SetBitmap(std::move(textImage));
+    layer->SetDrawMode(DrawMode::Blend);
+    layer->SetMasterAlpha(qAlpha(colour));
+    if (side == StampSide::Right) {
+        const float right = float(canvas.width() - border);
+        layer->SetLocation({right - sw, bottom - sh, right, bottom});
+    } else {
+        layer->SetLocation({float(border), bottom - sh, float(border) + sw, bottom});
+    }
+    layer->SetFilter(StretchFilter::Linear);
+    return AttachLayer(page, std::move(layer), true, false);
 }
 
 PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
@@ -329,8 +322,8 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
     if (frame.layer)
         MakeFrameLayer(page, std::move(frame.layer), photoRect);
     if (!dateImage.isNull())
-        AttachStamp(page, std::move(dateImage), request.dateColour, StampSide::Right, border);
+        AddTextStamp(page, std::move(dateImage), request.dateColour, StampSide::Right, border);
     if (!makerImage.isNull())
-        AttachStamp(page, std::move(makerImage), request.makerColour, StampSide::Left, border);
+        AddTextStamp(page, std::move(makerImage), request.makerColour, StampSide::Left, border);
     return result;
 }

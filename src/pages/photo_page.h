@@ -64,12 +64,13 @@ enum class StampSide { Left, Right };
 // The stamp font size: trunc(photoWidth / 50) points.
 int StampPointSize(int photoWidth);
 
-// Makes a stamp layer from the text image of `text` in `colour` and attaches
-// it (movable, not linked). Its bottom edge lies on the canvas's bottom edge;
-// Right puts its right edge on the photo's right edge (canvas width - border),
-// Left its left edge on the photo's left edge (border).
-TBitmapLayer* AddTextStamp(
-    Page& page, const QString& text, Color32 colour, StampSide side, int photoWidth, int border, qreal dotsPerInch);
+// Makes a stamp layer from `textImage`, the text image of the stamp's text
+// in `colour` at StampPointSize(photo width) (made beforehand, so that a build
+// can render it while the photo decodes), and attaches it (movable, not
+// linked). Its bottom edge lies on the canvas's bottom edge; Right puts its
+// right edge on the photo's right edge (canvas width - border), Left its left
+// edge on the photo's left edge (border).
+TBitmapLayer* AddTextStamp(Page& page, QImage textImage, Color32 colour, StampSide side, int border);
 
 // Clears the page and builds a new one from the request. An unreadable photo
 // fills the old canvas (if any) with opaque black and leaves no layers; an
