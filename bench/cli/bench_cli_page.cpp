@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include <sched.h>
 
@@ -67,6 +69,43 @@ void BM_CliPageBaselineDecodeEncodeOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_CliPageBaselineDecodeEncodeOneThread)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The cores this process may run on (taskset narrows them).
+int AllowedCores()
+{
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                               : static_cast<int>(std::thread::hardware_concurrency());
+}
+
+// The same decode and encode spread over one thread per core, each taking the
+// next photo: how far the machine itself is from dividing the one-thread
+// total by the core count.
+void BM_CliPageBaselineDecodeEncodeAllCores(benchmark::State& state)
+{
+    if (Photos().paths.isEmpty()) {
+        state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
+        return;
+    }
+    const int cores = AllowedCores();
+    for (auto _ : state) {
+        std::atomic<int> next {0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < cores; ++t) {
+            threads.emplace_back([&next] {
+                JpegDecoder decoder;
+                for (int i = next++; i < kPhotoCount; i = next++) {
+                    const QImage image = decoder.DecodeFile(Photos().paths[i]);
+                    benchmark::DoNotOptimize(EncodeJpeg(image, 100).size());
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    state.counters["cores"] = cores;
+}
+BENCHMARK(BM_CliPageBaselineDecodeEncodeAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // The command itself, a fresh process each time, --jobs at the core count.
 void BM_CliPage64Photos(benchmark::State& state)
 {
@@ -74,11 +113,7 @@ void BM_CliPage64Photos(benchmark::State& state)
         state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
         return;
     }
-    // The cores this process may run on (taskset narrows them).
-    cpu_set_t allowed;
-    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-        ? CPU_COUNT(&allowed)
-        : static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = AllowedCores();
     QTemporaryDir out;
     for (auto _ : state) {
         QProcess process;

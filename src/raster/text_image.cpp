@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -16,20 +18,57 @@ constexpr qreal kPointsPerInch = 72.0;
 
 constexpr qint64 kMaxFastWorkBytes = 32 << 20;
 
-// The sum of the blue values of the 4 x 4 work pixels from (x, y).
-int BlueSum(const QImage& work, bool grey, int x, int y)
+// The sum of the blue values of the 4 x 4 work pixels whose top row is
+// `rows[0]`, from column x: 8-bit grey or 32-bit pixels, blue in the low byte.
+template <typename Pixel> int BlueSum(const uchar* const (&rows)[kSupersampling], int x)
 {
     int sum = 0;
-    for (int j = 0; j < kSupersampling; ++j) {
-        if (grey) {
-            const uchar* p = work.constScanLine(y + j) + x;
-            sum += p[0] + p[1] + p[2] + p[3];
-        } else {
-            const auto* p = reinterpret_cast<const QRgb*>(work.constScanLine(y + j)) + x;
-            sum += qBlue(p[0]) + qBlue(p[1]) + qBlue(p[2]) + qBlue(p[3]);
-        }
+    for (const uchar* row : rows) {
+        const Pixel* p = reinterpret_cast<const Pixel*>(row) + x;
+        for (int i = 0; i < kSupersampling; ++i)
+            sum += p[i] & 0xFF;
     }
     return sum;
+}
+
+// Each output row of `image`: the colour with the alpha of its 4 x 4 cell.
+template <typename Pixel> void ReduceFourByFour(const QImage& work, Color32 rgb, QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* rows[kSupersampling];
+        for (int j = 0; j < kSupersampling; ++j)
+            rows[j] = work.constScanLine(kSupersampling * y + j);
+        auto* out = reinterpret_cast<Color32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            out[x] = rgb | Color32(BlueSum<Pixel>(rows, kSupersampling * x) >> 4) << 24;
+    }
+}
+
+// drawText(0, ascent, text), one glyph at a time. Qt fills a run of glyphs
+// this large as one path, and its rasterizer slows down with the number of
+// edges that cross a row; glyph by glyph it fills the very same pixels (the
+// glyphs of a text do not overlap) several times faster.
+void DrawGlyphByGlyph(QPainter& painter, const QFont& font, int ascent, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    // The line's baseline sits at its own ascent, which a fallback face can
+    // make taller than the font's.
+    const QPointF offset(0, ascent - line.ascent());
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        QGlyphRun one = run;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            one.setGlyphIndexes({glyphs[i]});
+            one.setPositions({positions[i]});
+            painter.drawGlyphRun(offset, one);
+        }
+    }
 }
 
 QFont TextImageFont(int pixelSize)
@@ -77,17 +116,14 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
     {
         QPainter painter(&work);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font);
         painter.setPen(Qt::white);
-        painter.drawText(0, metrics.ascent(), text);
+        DrawGlyphByGlyph(painter, font, metrics.ascent(), text);
     }
 
     QImage image(width, height, kBitmapFormat);
-    const Color32 rgb = colour & RGB_MASK;
-    for (int y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<Color32*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            out[x] = rgb | Color32(BlueSum(work, grey, kSupersampling * x, kSupersampling * y) >> 4) << 24;
-    }
+    if (grey)
+        ReduceFourByFour<uchar>(work, colour & RGB_MASK, image);
+    else
+        ReduceFourByFour<QRgb>(work, colour & RGB_MASK, image);
     return image;
 }
