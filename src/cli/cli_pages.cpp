@@ -203,6 +203,7 @@ int RunPage(std::span<const std::string> args)
     base.dateStamp = options.dateStamp;
     base.makerStamp = options.makerStamp;
     base.dotsPerInch = ScreenDotsPerInch();
+    base.fillUnderPhoto = false; // each page is saved as built
 
     const int count = static_cast<int>(options.photos.size());
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));

@@ -13,7 +13,7 @@ int ResolveBorderWidth(int photoWidth, bool autoWidth, int spinPosition)
     return static_cast<int>(std::clamp<long long>(width, kMinBorderWidth, kMaxBorderWidth));
 }
 
-void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill)
+void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill, const QRect& unfilled)
 {
     if (width <= 0 || height <= 0) {
         canvas = QImage();
@@ -23,17 +23,46 @@ void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill
         canvas = QImage();
         canvas = NewBitmap(width, height, kBitmapFormat);
     }
-    FillCanvas(canvas, fill);
+    FillCanvas(canvas, fill, unfilled);
 }
 
-void FillCanvas(QImage& canvas, const BorderFill& fill)
+namespace {
+
+// The spans [left, right) of row y to fill: the whole row, or what lies left
+// and right of `hole` on the rows it crosses. Calls span(y, left, right).
+template <typename Span> void ForEachFilledSpan(int width, int height, const QRect& hole, Span span)
+{
+    for (int y = 0; y < height; ++y) {
+        if (y < hole.top() || y > hole.bottom()) {
+            span(y, 0, width);
+            continue;
+        }
+        if (hole.left() > 0)
+            span(y, 0, std::min(hole.left(), width));
+        if (hole.right() + 1 < width)
+            span(y, std::max(hole.right() + 1, 0), width);
+    }
+}
+
+} // namespace
+
+void FillCanvas(QImage& canvas, const BorderFill& fill, const QRect& unfilled)
 {
     if (canvas.isNull())
         return;
-    if (fill.mode == FillMode::Colour)
+    if (fill.mode == FillMode::Pattern) {
+        TilePattern(canvas, fill.pattern, unfilled);
+        return;
+    }
+    const QRect hole = unfilled & canvas.rect();
+    if (hole.isEmpty()) {
         canvas.fill(fill.colour);
-    else
-        TilePattern(canvas, fill.pattern);
+        return;
+    }
+    ForEachFilledSpan(canvas.width(), canvas.height(), hole, [&](int y, int left, int right) {
+        auto* row = reinterpret_cast<Color32*>(canvas.scanLine(y));
+        std::fill(row + left, row + right, fill.colour);
+    });
 }
 
 TileCount PatternTileCount(QSize canvas, QSize pattern)
@@ -43,7 +72,7 @@ TileCount PatternTileCount(QSize canvas, QSize pattern)
     return {canvas.height() / pattern.height() + 1, canvas.width() / pattern.width() + 1};
 }
 
-void TilePattern(QImage& canvas, const QImage& pattern)
+void TilePattern(QImage& canvas, const QImage& pattern, const QRect& unfilled)
 {
     const TileCount tiles = PatternTileCount(canvas.size(), pattern.size());
     if (tiles.rows == 0)
@@ -54,6 +83,21 @@ void TilePattern(QImage& canvas, const QImage& pattern)
     const int width = canvas.width();
     const int height = canvas.height();
     const size_t rowBytes = size_t(width) * sizeof(Color32);
+    const QRect hole = unfilled & canvas.rect();
+    if (!hole.isEmpty()) {
+        // Row by row from the pattern itself, as rows above may have a hole.
+        ForEachFilledSpan(width, height, hole, [&](int y, int left, int right) {
+            auto* out = reinterpret_cast<Color32*>(canvas.scanLine(y));
+            const auto* in = reinterpret_cast<const Color32*>(source.constScanLine(y % ph));
+            for (int x = left; x < right;) {
+                const int offset = x % pw;
+                const int count = std::min(pw - offset, right - x);
+                std::memcpy(out + x, in + offset, size_t(count) * sizeof(Color32));
+                x += count;
+            }
+        });
+        return;
+    }
     // The tiles repeat with period pw across and ph down, so the first band of
     // ph rows is built copy by copy and every later row repeats the row one
     // pattern height above it. The result equals copying each of the

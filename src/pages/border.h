@@ -8,6 +8,7 @@
 #include "raster/color32.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 // The border width spin's range, in pixels.
@@ -33,10 +34,15 @@ struct BorderFill {
 // Sets the canvas to width x height (empty when either is 0 or less) and
 // fills every pixel. The old content is dropped first, so two canvases never
 // coexist.
-void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill);
+//
+// Every function here takes an optional `unfilled` rectangle whose pixels are
+// left as they are (in a new canvas: whatever the memory held). Only a page
+// that is flattened as built, with an opaque photo over that rectangle, may
+// leave it so: nothing there ever shows.
+void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill, const QRect& unfilled = {});
 
 // Repaints every pixel of the canvas with the fill; an empty canvas stays empty.
-void FillCanvas(QImage& canvas, const BorderFill& fill);
+void FillCanvas(QImage& canvas, const BorderFill& fill, const QRect& unfilled = {});
 
 // The grid of pattern copies over a canvas: trunc(H / ph) + 1 rows and
 // trunc(W / pw) + 1 columns, one more each way than a whole number of tiles,
@@ -51,4 +57,4 @@ TileCount PatternTileCount(QSize canvas, QSize pattern);
 // Copies the pattern, unscaled and opaque (alpha included), into every cell
 // (c * pw, r * ph) of the tile grid, clipped to the canvas. An empty pattern
 // leaves the canvas as it is.
-void TilePattern(QImage& canvas, const QImage& pattern);
+void TilePattern(QImage& canvas, const QImage& pattern, const QRect& unfilled = {});

@@ -128,10 +128,10 @@ struct Canvas {
     bool opaque = false; // every pixel has alpha 255
 };
 
-Canvas MakeCanvas(QSize size, const BorderFill& fill)
+Canvas MakeCanvas(QSize size, const BorderFill& fill, QRect unfilled)
 {
     Canvas canvas;
-    PrepareCanvas(canvas.image, size.width(), size.height(), fill);
+    PrepareCanvas(canvas.image, size.width(), size.height(), fill, unfilled);
     // The fill covers every pixel, so the canvas is as opaque as the fill.
     canvas.opaque = fill.mode == FillMode::Colour ? qAlpha(fill.colour) == 255 : IsOpaque(fill.pattern);
     return canvas;
@@ -275,7 +275,9 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
     const int border = ResolveBorderWidth(width, request.autoBorder, request.borderSpin);
     result.border = border;
     const QSize canvasSize(width + 2 * border, height + 2 * border);
-    auto canvasTask = RunAside(MakeCanvas, canvasSize, request.fill);
+    // A decoded JPEG photo is opaque wherever it lies.
+    const QRect underPhoto = bytes && !request.fillUnderPhoto ? QRect(border, border, width, height) : QRect();
+    auto canvasTask = RunAside(MakeCanvas, canvasSize, request.fill, underPhoto);
     auto frameTask = RunAside(LoadAndSplitFrame, request.frame);
 
     const StampTexts texts = ReadStampTexts(request, bytes ? &*bytes : nullptr);

@@ -32,6 +32,10 @@ struct PhotoPageRequest {
     bool makerStamp = false;
     Color32 makerColour = kDefaultMakerStampColour;
     qreal dotsPerInch = 96.0; // the screen's, for the stamp font
+    // Off: the canvas under a JPEG photo (opaque, unscaled over it) is left
+    // unfilled. Only for a page that is flattened as built and never has its
+    // photo moved, as a batch of pages saved from the command line.
+    bool fillUnderPhoto = true;
 };
 
 enum class PhotoPageStatus {

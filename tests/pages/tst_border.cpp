@@ -67,28 +67,47 @@ private slots:
     }
 
     // Every canvas pixel is the pattern pixel at (x mod pw, y mod ph),
-    // alpha included: the tiles start at the top-left and are clipped.
+    // alpha included: the tiles start at the top-left and are clipped. The
+    // pixels of an unfilled rectangle keep what they held.
     void tilesCoverCanvas_data()
     {
         QTest::addColumn<QSize>("canvas");
         QTest::addColumn<QSize>("pattern");
-        QTest::newRow("128 over 300x200") << QSize(300, 200) << QSize(128, 128);
-        QTest::newRow("128 over 256x256") << QSize(256, 256) << QSize(128, 128);
-        QTest::newRow("5x3 over 17x11") << QSize(17, 11) << QSize(5, 3);
-        QTest::newRow("larger than canvas") << QSize(40, 30) << QSize(64, 50);
+        QTest::addColumn<QRect>("unfilled");
+        QTest::newRow("128 over 300x200") << QSize(300, 200) << QSize(128, 128) << QRect();
+        QTest::newRow("128 over 256x256") << QSize(256, 256) << QSize(128, 128) << QRect();
+        QTest::newRow("5x3 over 17x11") << QSize(17, 11) << QSize(5, 3) << QRect();
+        QTest::newRow("larger than canvas") << QSize(40, 30) << QSize(64, 50) << QRect();
+        QTest::newRow("photo hole, border under a tile") << QSize(300, 200) << QSize(128, 128) << QRect(9, 9, 282, 182);
+        QTest::newRow("hole taller than the pattern") << QSize(17, 11) << QSize(5, 3) << QRect(2, 1, 13, 8);
+        QTest::newRow("hole at the corner") << QSize(40, 30) << QSize(7, 6) << QRect(0, 0, 20, 10);
+        QTest::newRow("hole past the edge") << QSize(40, 30) << QSize(7, 6) << QRect(30, 20, 50, 50);
+        QTest::newRow("hole over everything") << QSize(40, 30) << QSize(7, 6) << QRect(-1, -1, 42, 32);
     }
     void tilesCoverCanvas()
     {
         QFETCH(QSize, canvas);
         QFETCH(QSize, pattern);
+        QFETCH(QRect, unfilled);
         const QImage tile = NumberedPattern(pattern.width(), pattern.height());
-        QImage page(canvas, QImage::Format_ARGB32);
-        page.fill(0xFF00FF00);
-        TilePattern(page, tile);
-        for (int y = 0; y < canvas.height(); ++y) {
-            for (int x = 0; x < canvas.width(); ++x) {
-                if (page.pixel(x, y) != tile.pixel(x % pattern.width(), y % pattern.height()))
-                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        BorderFill colour;
+        colour.mode = FillMode::Colour;
+        colour.colour = 0xFFB0000D;
+        for (const bool tiled : {true, false}) {
+            QImage page(canvas, QImage::Format_ARGB32);
+            page.fill(0xFF00FF00);
+            if (tiled)
+                TilePattern(page, tile, unfilled);
+            else
+                FillCanvas(page, colour, unfilled);
+            for (int y = 0; y < canvas.height(); ++y) {
+                for (int x = 0; x < canvas.width(); ++x) {
+                    const QRgb expected = unfilled.contains(x, y)
+                        ? 0xFF00FF00
+                        : (tiled ? tile.pixel(x % pattern.width(), y % pattern.height()) : colour.colour);
+                    if (page.pixel(x, y) != expected)
+                        QFAIL(qPrintable(QStringLiteral("pixel %1, %2 tiled %3").arg(x).arg(y).arg(tiled)));
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "../raster/jpeg_fixtures.h"
 #include "photo_fixtures.h"
 
+#include "output/flatten.h"
 #include "pages/photo_page.h"
 #include "raster/fonts.h"
 #include "raster/jpeg_decoder.h"
@@ -284,6 +285,35 @@ private slots:
         const QImage& canvas = page.composition.Canvas();
         QCOMPARE(canvas.size(), QSize(352, 232));
         QCOMPARE(canvas.pixel(351, 231), request.fill.pattern.pixel(351 % 7, 231 % 5));
+    }
+
+    // A page saved as built may leave the canvas under its JPEG photo
+    // unfilled: the flattened page and the visible canvas stay the same.
+    void canvasUnderThePhotoMayStayUnfilled()
+    {
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("under.jpg"), EncodeImage(GradientImage(330, 210)));
+        request.fill.pattern = GradientImage(7, 5).convertToFormat(QImage::Format_ARGB32);
+        auto flattened = [](const Page& page) {
+            const QSize size = page.composition.CanvasSize();
+            return FlattenComposition(page.composition, size, QRect(QPoint(0, 0), size));
+        };
+        Page filled;
+        QCOMPARE(BuildPhotoPage(request, filled).status, PhotoPageStatus::Built);
+        request.fillUnderPhoto = false;
+        Page batch;
+        QCOMPARE(BuildPhotoPage(request, batch).status, PhotoPageStatus::Built);
+        QCOMPARE(flattened(batch), flattened(filled));
+        const QImage& expected = filled.composition.Canvas();
+        const QImage& canvas = batch.composition.Canvas();
+        QCOMPARE(canvas.size(), expected.size());
+        const QRect photo(11, 11, 330, 210);
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                if (!photo.contains(x, y) && canvas.pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("canvas pixel %1, %2").arg(x).arg(y)));
+            }
+        }
     }
 
     void otherFormatsGoThroughQt()
