@@ -33,7 +33,9 @@ LoadedPicture LoadPicture(const QString& path)
     reader.setAllocationLimit(int(kMaxJpegPixels * 4 / (1024 * 1024)));
     QImage image = reader.read();
     if (image.isNull()) {
-        result.error = QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
+        // Qt says "File not found" of a folder as well.
+        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : reader.errorString();
+        result.error = QStringLiteral("Cannot read %1: %2").arg(path, reason);
         return result;
     }
     result.image = image.convertToFormat(kBitmapFormat);

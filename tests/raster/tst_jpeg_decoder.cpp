@@ -289,6 +289,8 @@ private slots:
         const LoadedPicture garbage = LoadPicture(WriteFile(dir, "bad.bmp", "BM garbage"));
         QVERIFY(!garbage.Ok());
         QVERIFY(!garbage.error.isEmpty());
+        const LoadedPicture folder = LoadPicture(dir.path());
+        QCOMPARE(folder.error, QStringLiteral("Cannot read %1: it is a folder").arg(dir.path()));
 
         const QByteArray big = EncodeImage(GradientImage(200, 200));
         const LoadedPicture cut = LoadPicture(WriteFile(dir, "cut.jpg", big.left(big.size() * 2 / 3)));
