@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,12 +45,28 @@ template <typename Pixel> void ReduceFourByFour(const QImage& work, Color32 rgb,
     }
 }
 
+// Whether a text layout could break the text into lines where drawText draws
+// one: control characters and line or paragraph separators.
+bool MayBreakLines(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    });
+}
+
 // drawText(0, ascent, text), one glyph at a time. Qt fills a run of glyphs
 // this large as one path, and its rasterizer slows down with the number of
 // edges that cross a row; glyph by glyph it fills the very same pixels (the
 // glyphs of a text do not overlap) several times faster.
 void DrawGlyphByGlyph(QPainter& painter, const QFont& font, int ascent, const QString& text)
 {
+    if (MayBreakLines(text)) {
+        painter.setFont(font);
+        painter.drawText(0, ascent, text);
+        return;
+    }
     QTextLayout layout(text, font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();

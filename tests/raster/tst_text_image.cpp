@@ -7,9 +7,9 @@
 
 namespace {
 
-// The 4 x 4 reduction done another way: the text drawn white on black into
-// an RGB32 picture, each alpha the sum of 16 blue values >> 4.
-QImage ReducedByHand(const QString& text, int pixelSize)
+// The text drawn white on black in one drawText, at four times the size of
+// the text image it makes, with the room that image rounds up to.
+QImage WhiteOnBlack(const QString& text, int pixelSize, QImage::Format format)
 {
     QFont font(QStringLiteral("tahoma"));
     font.setBold(true);
@@ -17,27 +17,51 @@ QImage ReducedByHand(const QString& text, int pixelSize)
     font.setStyleStrategy(QFont::PreferAntialias);
     const QFontMetrics metrics(font);
     const int w4 = metrics.horizontalAdvance(text + ' ');
-    const int h4 = metrics.height();
-    QImage work((w4 / 4 + 1) * 4, h4, QImage::Format_RGB32);
+    QImage work((w4 / 4 + 1) * 4, metrics.height(), format);
     work.fill(Qt::black);
-    {
-        QPainter painter(&work);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(0, metrics.ascent(), text);
+    QPainter painter(&work);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(0, metrics.ascent(), text);
+    return work;
+}
+
+// The sum of the 16 blue values of the 4 x 4 work cell (x, y) >> 4.
+int CellAlpha(const QImage& work, int x, int y)
+{
+    int sum = 0;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i)
+            sum += qBlue(work.pixel(4 * x + i, 4 * y + j));
     }
-    QImage alpha(w4 / 4 + 1, h4 / 4, QImage::Format_Grayscale8);
+    return sum >> 4;
+}
+
+// The 4 x 4 reduction done another way: the text drawn into an RGB32
+// picture, each alpha a cell's sum of blue values >> 4.
+QImage ReducedByHand(const QString& text, int pixelSize)
+{
+    const QImage work = WhiteOnBlack(text, pixelSize, QImage::Format_RGB32);
+    QImage alpha(work.width() / 4, work.height() / 4, QImage::Format_Grayscale8);
     for (int y = 0; y < alpha.height(); ++y) {
-        for (int x = 0; x < alpha.width(); ++x) {
-            int sum = 0;
-            for (int j = 0; j < 4; ++j) {
-                for (int i = 0; i < 4; ++i)
-                    sum += qBlue(work.pixel(4 * x + i, 4 * y + j));
-            }
-            alpha.scanLine(y)[x] = uchar(sum >> 4);
-        }
+        for (int x = 0; x < alpha.width(); ++x)
+            alpha.scanLine(y)[x] = uchar(CellAlpha(work, x, y));
     }
     return alpha;
+}
+
+// MakeTextImage as one drawText of the whole text into premultiplied ARGB:
+// the pixels the text image must have whichever way it draws.
+QImage DrawnInOne(const QString& text, int points, Color32 colour)
+{
+    const QImage work = WhiteOnBlack(text, PointsToPixels(4 * points, 96.0), QImage::Format_ARGB32_Premultiplied);
+    QImage image(work.width() / 4, work.height() / 4, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (colour & RGB_MASK) | Color32(CellAlpha(work, x, y)) << 24);
+    }
+    return image;
 }
 
 } // namespace
@@ -69,6 +93,26 @@ private slots:
         QFETCH(qreal, dpi);
         QFETCH(int, pixels);
         QCOMPARE(PointsToPixels(points, dpi), pixels);
+    }
+
+    // However the text is drawn, its pixels are those of one drawText:
+    // kerning, ligatures, a fallback face, control characters and separators.
+    void samePixelsAsOneDrawText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::newRow("date at 60 pt") << QStringLiteral("2026:12:22 05:14:26") << 60;
+        QTest::newRow("kerning and ligatures") << QStringLiteral("AV To Wa ffi fl \u00C4\u00D6") << 40;
+        QTest::newRow("touching bold") << QString(12, QLatin1Char('W')) << 30;
+        QTest::newRow("hangul fallback") << QStringLiteral("\uC124\uB0A0 Seollal") << 30;
+        QTest::newRow("controls") << QStringLiteral("Canon\nEOS\f5D\v\u0085x\ty") << 30;
+        QTest::newRow("line separator") << QStringLiteral("x\u2028yz\u2029w") << 30;
+    }
+    void samePixelsAsOneDrawText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        QCOMPARE(MakeTextImage(text, points, 0xFF2060FF, 96.0), DrawnInOne(text, points, 0xFF2060FF));
     }
 
     void reducesFourByFour_data()
