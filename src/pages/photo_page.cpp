@@ -132,7 +132,8 @@ Canvas MakeCanvas(QSize size, const BorderFill& fill, QRect unfilled)
 {
     Canvas canvas;
     PrepareCanvas(canvas.image, size.width(), size.height(), fill, unfilled);
-    // The fill covers every pixel, so the canvas is as opaque as the fill.
+    // The fill covers every pixel that can show, so the canvas is as opaque
+    // as the fill.
     canvas.opaque = fill.mode == FillMode::Colour ? qAlpha(fill.colour) == 255 : IsOpaque(fill.pattern);
     return canvas;
 }
