@@ -119,7 +119,7 @@ void BM_PhotoPage(benchmark::State& state)
     Page page;
     for (auto _ : state) {
         const PhotoPageResult result = BuildPhotoPage(request, page);
-        if (result.status != PhotoPageStatus::Built || page.composition.Count() != 4) {
+        if (result.status != PageBuildStatus::Built || page.composition.Count() != 4) {
             state.SkipWithError("page not built");
             return;
         }

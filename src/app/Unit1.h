@@ -19,7 +19,9 @@ class ImageControl;
 class DesktopChannel;
 class ImgView;
 class Panel;
+class BusyCursor;
 class SheetRun;
+struct PageBuildResult;
 struct SheetEnd;
 struct SheetShape;
 class QAction;
@@ -76,6 +78,13 @@ public:
 
     // Layer stack and layers panel (Unit1_layers.cpp)
     void ClearPage();
+    // Shows the page a builder made on CurrentPage(): the border spin follows
+    // the border used, the rows and the view show the page, and a built page
+    // gets the selection band on its selected layer; otherwise the per-layer
+    // controls are off. A message is shown last, the busy cursor restored.
+    void ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy);
+    // The same after an unexpected failure, with what the page holds.
+    void ShowBuildFailure(const QString& message, BusyCursor& busy);
     void SelectLayer(PositionedLayer* layer);
     void SpeedButton6Click();
     void LayerMouseDown(PositionedLayer* layer, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

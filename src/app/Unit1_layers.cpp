@@ -4,6 +4,9 @@
 
 #include "app/Unit1.h"
 
+#include "app/busy_cursor.h"
+#include "pages/page_build.h"
+
 #include "compose/movepanel.h"
 #include "compose/selection_band.h"
 #include "widgets/ImgView.h"
@@ -13,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +76,33 @@ void TForm1::ClearPage()
     ::ClearPage(m_page);
     m_dragPicture->hide();
     SelectLayer(nullptr);
+}
+
+void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy)
+{
+    if (result.border)
+        ud1->setValue(*result.border);
+    if (!result.Ok()) {
+        ShowBuildFailure(result.message, busy);
+        return;
+    }
+    m_dragPicture->hide();
+    UpdateLayerRows();
+    ImgView->Changed();
+    SelectLayer(m_page.selectedLayer);
+    if (!result.message.isEmpty()) {
+        busy.Restore();
+        ShowError(result.message);
+    }
+}
+
+void TForm1::ShowBuildFailure(const QString& message, BusyCursor& busy)
+{
+    m_dragPicture->hide();
+    SelectLayer(nullptr);
+    ImgView->Changed();
+    busy.Restore();
+    ShowError(message);
 }
 
 TMovePanel* TForm1::RowPanel(const PageRow* row) const

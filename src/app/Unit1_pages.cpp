@@ -129,29 +129,11 @@ void TForm1::FileListBox1Click()
         request.makerColour = ColorToColor32(Panel50->Color());
         request.dotsPerInch = ScreenDotsPerInch();
 
-        ClearPage();
         const PhotoPageResult result = BuildPhotoPage(request, CurrentPage());
-        if (result.status != PhotoPageStatus::PhotoFailed && request.autoBorder)
-            ud1->setValue(result.border);
-        UpdateLayerRows();
-        ImgView->Changed();
-        switch (result.status) {
-        case PhotoPageStatus::PhotoFailed:
-            busy.Restore();
-            ShowError(PhotoLoadFailureMessage(request.path, result));
-            return;
-        case PhotoPageStatus::FrameFailed:
-            busy.Restore();
-            ShowError(result.error);
-            return;
-        case PhotoPageStatus::Built:
-            SelectLayer(CurrentPage().selectedLayer);
-            if (listHadFocus)
-                FileListBox1->setFocus();
-            return;
-        }
+        ShowBuiltPage(result, busy);
+        if (result.Ok() && listHadFocus)
+            FileListBox1->setFocus();
     } catch (const std::exception& e) {
-        busy.Restore();
-        ShowError(QString::fromLocal8Bit(e.what()));
+        ShowBuildFailure(QString::fromLocal8Bit(e.what()), busy);
     }
 }

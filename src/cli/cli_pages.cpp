@@ -216,7 +216,7 @@ int RunPage(std::span<const std::string> args)
             request.path = options.photos[i];
             Page page;
             const PhotoPageResult result = BuildPhotoPage(request, page);
-            if (result.status != PhotoPageStatus::Built) {
+            if (!result.Ok()) {
                 outcome.error = request.path.toStdString() + ": " + result.error.toStdString();
             } else {
                 if (result.photoTruncated)

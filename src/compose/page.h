@@ -16,9 +16,11 @@
 // panel shows Page::rows as TMovePanel widgets and the view draws
 // Page::composition.
 //
-// Building a page (what every page builder does, in this order):
+// Building a page (what every page builder does, in this order; the
+// builder clears the page itself, so its callers never do, and it may let
+// the old page's pictures go while the new ones load):
 //
-//     ClearPage(page);                                 // caller, before the builder
+//     ClearPage(page);                                 // the builder, first
 //     page.composition.SetCanvas(canvas);              // size and fill the canvas
 //     auto photo = std::make_unique<TBitmapLayer>();
 //     photo->SetBitmap(decoded);                       // final picture first:

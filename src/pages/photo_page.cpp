@@ -161,11 +161,11 @@ StampTexts ReadStampTexts(const PhotoPageRequest& request, const PhotoBytes* byt
 
 } // namespace
 
-QString PhotoLoadFailureMessage(const QString& path, const PhotoPageResult& result)
+QString PhotoLoadFailureMessage(const QString& path, const QString& refusal)
 {
     QString message = QStringLiteral("Not JPG Format !\r\r") + path;
-    if (result.photoTooLarge)
-        message += QStringLiteral("\r\r") + result.error;
+    if (!refusal.isEmpty())
+        message += QStringLiteral("\r\r") + refusal;
     return message;
 }
 
@@ -205,7 +205,7 @@ TBitmapLayer* AddTextStamp(Page& page, QImage textImage, Color32 colour, StampSi
     return AttachLayer(page, std::move(layer), true, false);
 }
 
-PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
+PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress)
 {
     PhotoPageResult result;
     const QSize oldCanvas = page.composition.CanvasSize();
@@ -228,8 +228,10 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
             black.fill(0xFF000000u);
         }
         page.composition.SetCanvas(std::move(black));
-        result.status = PhotoPageStatus::PhotoFailed;
+        result.status = PageBuildStatus::PhotoFailed;
         result.error = error;
+        result.message = PhotoLoadFailureMessage(request.path, result.photoTooLarge ? error : QString());
+        result.border.reset();
         return result;
     };
 
@@ -317,9 +319,13 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page)
     photoLayer->SetLocation(photoRect);
     AttachLayer(page, std::move(photoLayer), true, false);
 
+    if (progress)
+        progress->PhotoPlaced(0);
+
     if (!frame.error.isEmpty()) {
-        result.status = PhotoPageStatus::FrameFailed;
+        result.status = PageBuildStatus::PictureFailed;
         result.error = frame.error;
+        result.message = frame.error;
         return result;
     }
     if (frame.layer)

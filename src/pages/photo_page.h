@@ -9,6 +9,7 @@
 #include "compose/page.h"
 #include "pages/border.h"
 #include "pages/frame_image.h"
+#include "pages/page_build.h"
 #include "raster/color32.h"
 
 #include <QImage>
@@ -38,16 +39,10 @@ struct PhotoPageRequest {
     bool fillUnderPhoto = true;
 };
 
-enum class PhotoPageStatus {
-    Built, // every layer made
-    PhotoFailed, // the photo did not load: black canvas of the old size, no layers
-    FrameFailed, // the frame did not load: the photo layer and its row only
-};
-
-struct PhotoPageResult {
-    PhotoPageStatus status = PhotoPageStatus::Built;
-    QString error; // the loader's message when not Built
-    int border = 0; // the width used; the window writes it back into its spin
+// A photo that does not load is PhotoFailed: a black canvas of the old page's
+// size (none when there was no page), no layers. A frame that does not load
+// is PictureFailed: the photo layer and its row only.
+struct PhotoPageResult : PageBuildResult {
     bool photoTruncated = false; // the JPEG ended early; the page shows what was there
     bool photoTooLarge = false; // refused for its size before anything was allocated
     QString dateText; // the stamp texts as read and trimmed (empty: none)
@@ -55,9 +50,10 @@ struct PhotoPageResult {
 };
 
 // "Not JPG Format !", two carriage returns and the full path: the message of
-// a photo that does not load. A photo refused for its size adds the reason
-// after two more carriage returns, since "not JPG" alone would mislead.
-QString PhotoLoadFailureMessage(const QString& path, const PhotoPageResult& result = {});
+// a photo that does not load. A photo refused for its size gives the reason
+// (`refusal`) after two more carriage returns, since "not JPG" alone would
+// mislead.
+QString PhotoLoadFailureMessage(const QString& path, const QString& refusal = {});
 
 // Texts taken from EXIF lose leading and trailing blanks and control
 // characters (everything up to U+0020).
@@ -76,14 +72,12 @@ int StampPointSize(int photoWidth);
 // edge on the photo's left edge (border).
 TBitmapLayer* AddTextStamp(Page& page, QImage textImage, Color32 colour, StampSide side, int border);
 
-// Clears the page and builds a new one from the request. An unreadable photo
-// fills the old canvas (if any) with opaque black and leaves no layers; an
-// unreadable frame ends the build after the photo layer. The caller then
-// selects page.selectedLayer when the page was built.
+// Clears the page and builds a new one from the request (see page_build.h).
+// The caller then selects page.selectedLayer when the page was built.
 //
 // The photo's decode, the frame's decode and split, and the canvas fill run
 // side by side on worker threads while the calling thread reads the EXIF
 // texts and renders the stamps (text is drawn on the calling thread only);
 // the layers are attached afterwards in the fixed order, so the page is the
 // same as a build done step by step.
-PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page);
+PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress = nullptr);

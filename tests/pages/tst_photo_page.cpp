@@ -80,8 +80,8 @@ private slots:
         request.fill.colour = 0xFF808080;
         Page page;
         const PhotoPageResult result = BuildPhotoPage(request, page);
-        QCOMPARE(result.status, PhotoPageStatus::Built);
-        QCOMPARE(result.border, border);
+        QCOMPARE(result.status, PageBuildStatus::Built);
+        QCOMPARE(result.border.value_or(-1), border);
         QCOMPARE(page.composition.CanvasSize(), canvas);
         QCOMPARE(page.composition.Count(), 2);
 
@@ -116,8 +116,8 @@ private slots:
         request.makerStamp = true;
         Page page;
         const PhotoPageResult result = BuildPhotoPage(request, page);
-        QCOMPARE(result.status, PhotoPageStatus::Built);
-        QCOMPARE(result.border, 26);
+        QCOMPARE(result.status, PageBuildStatus::Built);
+        QCOMPARE(result.border.value_or(-1), 26);
         QCOMPARE(result.dateText, QStringLiteral("2024:05:17 09:41:03"));
         QCOMPARE(result.makerText, QStringLiteral("Canon Canon EOS 5D"));
         QCOMPARE(page.composition.Count(), 4);
@@ -171,7 +171,7 @@ private slots:
         request.makerStamp = true;
         Page page;
         const PhotoPageResult result = BuildPhotoPage(request, page);
-        QCOMPARE(result.status, PhotoPageStatus::Built);
+        QCOMPARE(result.status, PageBuildStatus::Built);
         QCOMPARE(result.makerText, makerText);
         QCOMPARE(result.dateText, QString());
         QCOMPARE(page.composition.Count(), makerText.isEmpty() ? 1 : 2);
@@ -210,14 +210,18 @@ private slots:
         Page page;
         PhotoPageRequest request;
         request.path = Write(QStringLiteral("good.jpg"), PhotoJpeg(300, 200, kFullExif));
-        QCOMPARE(BuildPhotoPage(request, page).status, PhotoPageStatus::Built);
+        QCOMPARE(BuildPhotoPage(request, page).status, PageBuildStatus::Built);
         const QSize oldSize = page.composition.CanvasSize();
 
         request.path = Write(QStringLiteral("bad.jpg"), bytes);
         const PhotoPageResult result = BuildPhotoPage(request, page);
-        QCOMPARE(result.status, PhotoPageStatus::PhotoFailed);
+        QCOMPARE(result.status, PageBuildStatus::PhotoFailed);
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QCOMPARE(result.photoTooLarge, tooLarge);
+        // Only a photo refused for its size tells why.
+        const QString shown = QStringLiteral("Not JPG Format !\r\r") + request.path;
+        QCOMPARE(result.message, tooLarge ? shown + QStringLiteral("\r\r") + result.error : shown);
+        QVERIFY(!result.border);
         QCOMPARE(page.composition.Count(), 0);
         QVERIFY(page.rows.empty());
         QCOMPARE(page.selectedLayer, nullptr);
@@ -227,20 +231,15 @@ private slots:
 
         // With no page before, the canvas stays empty.
         Page fresh;
-        QCOMPARE(BuildPhotoPage(request, fresh).status, PhotoPageStatus::PhotoFailed);
+        QCOMPARE(BuildPhotoPage(request, fresh).status, PageBuildStatus::PhotoFailed);
         QVERIFY(fresh.composition.CanvasEmpty());
     }
 
     void failureMessage()
     {
-        PhotoPageResult result;
-        result.status = PhotoPageStatus::PhotoFailed;
-        result.error = QStringLiteral("Not a JPEG file: starts with 0x47 0x49");
-        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg"), result),
+        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg")),
             QStringLiteral("Not JPG Format !\r\r/photos/x.jpg"));
-        result.photoTooLarge = true;
-        result.error = QStringLiteral("too big");
-        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg"), result),
+        QCOMPARE(PhotoLoadFailureMessage(QStringLiteral("/photos/x.jpg"), QStringLiteral("too big")),
             QStringLiteral("Not JPG Format !\r\r/photos/x.jpg\r\rtoo big"));
     }
 
@@ -252,7 +251,7 @@ private slots:
         request.path = Write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2));
         Page page;
         const PhotoPageResult result = BuildPhotoPage(request, page);
-        QCOMPARE(result.status, PhotoPageStatus::Built);
+        QCOMPARE(result.status, PageBuildStatus::Built);
         QVERIFY(result.photoTruncated);
         QCOMPARE(LayerAt(page, 0)->Bitmap().size(), QSize(400, 300));
     }
@@ -265,8 +264,10 @@ private slots:
         request.makerStamp = true;
         Page page;
         const PhotoPageResult result = BuildPhotoPage(request, page);
-        QCOMPARE(result.status, PhotoPageStatus::FrameFailed);
+        QCOMPARE(result.status, PageBuildStatus::PictureFailed);
         QVERIFY2(result.error.contains("Not a JPEG file"), qPrintable(result.error));
+        QCOMPARE(result.message, result.error);
+        QCOMPARE(result.border.value_or(-1), 10);
         QCOMPARE(page.composition.Count(), 1);
         QCOMPARE(int(page.rows.size()), 1);
         QCOMPARE(LayerAt(page, 0)->Bitmap().size(), QSize(300, 200));
@@ -280,7 +281,7 @@ private slots:
         request.fill.mode = FillMode::Pattern;
         request.fill.pattern = GradientImage(7, 5).convertToFormat(QImage::Format_ARGB32);
         Page page;
-        QCOMPARE(BuildPhotoPage(request, page).status, PhotoPageStatus::Built);
+        QCOMPARE(BuildPhotoPage(request, page).status, PageBuildStatus::Built);
         QCOMPARE(LayerAt(page, 0)->Bitmap(), JpegDecoder().DecodeFile(request.path));
         const QImage& canvas = page.composition.Canvas();
         QCOMPARE(canvas.size(), QSize(352, 232));
@@ -299,10 +300,10 @@ private slots:
             return FlattenComposition(page.composition, size, QRect(QPoint(0, 0), size));
         };
         Page filled;
-        QCOMPARE(BuildPhotoPage(request, filled).status, PhotoPageStatus::Built);
+        QCOMPARE(BuildPhotoPage(request, filled).status, PageBuildStatus::Built);
         request.fillUnderPhoto = false;
         Page batch;
-        QCOMPARE(BuildPhotoPage(request, batch).status, PhotoPageStatus::Built);
+        QCOMPARE(BuildPhotoPage(request, batch).status, PageBuildStatus::Built);
         QCOMPARE(flattened(batch), flattened(filled));
         const QImage& expected = filled.composition.Canvas();
         const QImage& canvas = batch.composition.Canvas();
@@ -325,8 +326,8 @@ private slots:
         request.path = path;
         Page page;
         const PhotoPageResult result = BuildPhotoPage(request, page);
-        QCOMPARE(result.status, PhotoPageStatus::Built);
-        QCOMPARE(result.border, 3);
+        QCOMPARE(result.status, PageBuildStatus::Built);
+        QCOMPARE(result.border.value_or(-1), 3);
         QCOMPARE(LayerAt(page, 0)->Bitmap(), png.convertToFormat(QImage::Format_ARGB32));
     }
 };
