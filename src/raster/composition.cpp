@@ -73,21 +73,26 @@ void Composition::Insert(int index, std::unique_ptr<PositionedLayer> layer)
 
 void Composition::Delete(PositionedLayer* layer)
 {
+    Take(layer).reset();
+}
+
+std::unique_ptr<PositionedLayer> Composition::Take(PositionedLayer* layer)
+{
     const int index = IndexOf(layer);
     if (index < 0)
-        return;
+        return nullptr;
     for (const auto& other : m_layers)
         if (other.get() != layer)
             other->LayerFreed(layer);
     if (m_capture == layer)
         m_capture = nullptr;
-    std::unique_ptr<PositionedLayer> doomed = std::move(m_layers[static_cast<size_t>(index)]);
+    std::unique_ptr<PositionedLayer> taken = std::move(m_layers[static_cast<size_t>(index)]);
     m_layers.erase(m_layers.begin() + index);
-    doomed->m_owner = nullptr;
-    doomed->m_index = -1;
+    taken->m_owner = nullptr;
+    taken->m_index = -1;
     Renumber();
-    doomed.reset();
     NotifyChanged();
+    return taken;
 }
 
 void Composition::Clear()

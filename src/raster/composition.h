@@ -37,6 +37,8 @@ public:
     // changes made through an earlier reference).
     QImage& MutableCanvas();
     bool CanvasEmpty() const { return m_canvas.isNull(); }
+    // True when the canvas was set by SetOpaqueCanvas and not written since.
+    bool CanvasKnownOpaque() const { return m_canvasKnownOpaque; }
     QSize CanvasSize() const { return m_canvas.size(); }
 
     // The canvas as drawn: as RGB32 (the canvas is opaque), made on the first
@@ -63,6 +65,10 @@ public:
     void Insert(int index, std::unique_ptr<PositionedLayer> layer);
     // Frees a layer of this stack; the other layers hear of it first.
     void Delete(PositionedLayer* layer);
+    // Takes a layer of this stack out without freeing it, as Delete would
+    // remove it (the other layers hear of it first); null for a layer not in
+    // this stack.
+    std::unique_ptr<PositionedLayer> Take(PositionedLayer* layer);
     // Frees every layer.
     void Clear();
     // Moves the layer at index from to index to; the layers in between shift
