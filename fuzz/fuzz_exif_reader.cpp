@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(info.DateTimeText.size() <= kDateTimeTextMax);
         Check(info.MakerText.size() <= kMakerTextMax);
         Check(info.ModelText.size() <= kModelTextMax);
+        Check(info.Orientation >= kOrientationUpright && info.Orientation <= kOrientationMax);
         Check(found == (info.StatusText == kStatusNone));
         Check(found || info.StatusText == kStatusNotExif || info.StatusText == kStatusIllegal);
         if (!info.DateTimeText.empty()) {

@@ -8,19 +8,19 @@ in both byte orders. Every directory the reader acts on appears at least once.
 import os
 import struct
 
-ASCII, LONG = 2, 4
-MAKE, MODEL, DATETIME = 0x010F, 0x0110, 0x0132
+ASCII, SHORT, LONG = 2, 3, 4
+MAKE, MODEL, ORIENTATION, DATETIME = 0x010F, 0x0110, 0x0112, 0x0132
 EXIF_IFD, GPS_IFD, DATETIME_ORIGINAL, INTEROP_IFD = 0x8769, 0x8825, 0x9003, 0xA005
 
 
 def tiff(order):
-    """A TIFF block: IFD0 at 8 with Make, Model, DateTime and pointers to the
+    """A TIFF block: IFD0 at 8 with Make, Model, Orientation, DateTime and pointers to the
     Exif and GPS directories; the Exif directory holds DateTimeOriginal and a
     pointer to the interoperability directory."""
     e = "<" if order == b"II" else ">"
     texts = {MAKE: b"Maker\0", MODEL: b"Model X\0", DATETIME: b"2005:01:02 03:04:05\0",
              DATETIME_ORIGINAL: b"2005:01:01 10:00:00\0"}
-    ifd0 = [MAKE, MODEL, DATETIME, EXIF_IFD, GPS_IFD]
+    ifd0 = [MAKE, MODEL, ORIENTATION, DATETIME, EXIF_IFD, GPS_IFD]
     exif = [DATETIME_ORIGINAL, INTEROP_IFD]
     ifd0_at = 8
     exif_at = ifd0_at + 2 + 12 * len(ifd0) + 4
@@ -38,6 +38,8 @@ def tiff(order):
         for tag in tags:
             if tag in texts:
                 out += struct.pack(e + "HHII", tag, ASCII, len(texts[tag]), offsets[tag])
+            elif tag == ORIENTATION:
+                out += struct.pack(e + "HHIHH", tag, SHORT, 1, 6, 0)
             else:
                 out += struct.pack(e + "HHII", tag, LONG, 1, pointers[tag])
         return out + struct.pack(e + "I", 0)

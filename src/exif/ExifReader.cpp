@@ -92,12 +92,15 @@ std::optional<ByteOrder> ByteOrderFromMark(std::uint8_t first, std::uint8_t seco
 enum class ExifTag : std::uint16_t {
     Make = 0x010F, // camera maker, ASCII
     Model = 0x0110, // camera model, ASCII
+    Orientation = 0x0112, // how the stored bitmap turns upright, SHORT, 1 to 8
     DateTime = 0x0132, // date and time the file was last changed, ASCII
     ExifOffset = 0x8769, // TIFF offset of the Exif sub-directory, LONG
     GPSInfo = 0x8825, // TIFF offset of the GPS sub-directory, LONG
     DateTimeOriginal = 0x9003, // date and time of the shot, ASCII
     InteroperabilityOffset = 0xA005, // TIFF offset of the interoperability sub-directory, LONG
 };
+
+constexpr std::uint16_t kFormatShort = 3; // TIFF 6.0 field type SHORT, an unsigned 16-bit number
 
 // Bytes per element of the TIFF 6.0 field types 1 to 12; 0 for any other
 // format, whose entries the walk passes over.
@@ -277,6 +280,10 @@ private:
         case ExifTag::Model:
             m_info.ModelText = Cut(TextOfValue(value, byteCount), kModelTextMax);
             break;
+        case ExifTag::Orientation:
+            if (m_open.size() == 1)
+                m_info.Orientation = OrientationOfValue(format, value, start);
+            break;
         case ExifTag::DateTime:
         case ExifTag::DateTimeOriginal:
             m_info.DateTimeText = DateTimeOfValue(value, byteCount);
@@ -288,6 +295,16 @@ private:
                 WalkSubDirectory(start);
             break;
         }
+    }
+
+    // The first SHORT of an Orientation value, when it is one of 1 to 8.
+    // The value only counts in IFD0, where Exif puts it for the main image.
+    int OrientationOfValue(std::uint16_t format, std::span<const std::uint8_t> value, std::int64_t start) const
+    {
+        const auto orientation = format == kFormatShort ? m_window.U16(start) : std::nullopt;
+        if (value.size() < 2 || !orientation || *orientation < kOrientationUpright || *orientation > kOrientationMax)
+            return kOrientationUpright;
+        return *orientation;
     }
 
     // Walks the sub-directory whose TIFF offset is held in the four bytes at

@@ -1,7 +1,8 @@
 #pragma once
 
-// The photo metadata reader: the date and time of the shot, the camera maker
-// and the camera model from the EXIF data of a JPEG or TIFF file. It walks a
+// The photo metadata reader: the date and time of the shot, the camera maker,
+// the camera model and the orientation from the EXIF data of a JPEG or TIFF
+// file. It walks a
 // JPEG file's marker segments up to the start of scan, or the first 2050 bytes
 // of a TIFF file, and never decodes image data.
 //
@@ -19,6 +20,15 @@ inline constexpr std::string_view kStatusNone = "<none>";
 inline constexpr std::string_view kStatusNotExif = "Not an EXIF file";
 inline constexpr std::string_view kStatusIllegal = "Illegal Exif construction";
 
+// The EXIF orientations, 1 to 8: where the stored bitmap's first row and
+// first column belong once the photo stands upright.
+//   1 top, left (as stored)      5 left, top (transposed)
+//   2 top, right (mirrored)      6 right, top (turn a quarter clockwise)
+//   3 bottom, right (half turn)  7 right, bottom (transversed)
+//   4 bottom, left (flipped)     8 left, bottom (turn a quarter counter-clockwise)
+inline constexpr int kOrientationUpright = 1;
+inline constexpr int kOrientationMax = 8;
+
 // Longest texts a read gives, in bytes.
 inline constexpr std::size_t kDateTimeTextMax = 20;
 inline constexpr std::size_t kMakerTextMax = 32;
@@ -32,6 +42,7 @@ struct PhotoInfo {
     std::string MakerText; // camera maker; <= 32 bytes
     std::string ModelText; // camera model; <= 40 bytes
     std::string StatusText {kStatusNone}; // outcome of the read: one of the kStatus texts
+    int Orientation = kOrientationUpright; // EXIF Orientation of IFD0, 1 to 8; 1 when missing or out of range
 };
 
 enum class PhotoFileKind { Jpeg, Tiff };

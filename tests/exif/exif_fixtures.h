@@ -17,8 +17,8 @@ enum class Order { Little, Big };
 
 // TIFF field types and tags, numbered as in TIFF 6.0 and Exif 2.2.
 constexpr std::uint16_t kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kUndefined = 7, kDouble = 12;
-constexpr std::uint16_t kMake = 0x010F, kModel = 0x0110, kDateTime = 0x0132, kExifOffset = 0x8769, kGpsInfo = 0x8825,
-                        kDateTimeOriginal = 0x9003, kInteropOffset = 0xA005;
+constexpr std::uint16_t kMake = 0x010F, kModel = 0x0110, kOrientation = 0x0112, kDateTime = 0x0132,
+                        kExifOffset = 0x8769, kGpsInfo = 0x8825, kDateTimeOriginal = 0x9003, kInteropOffset = 0xA005;
 
 inline QByteArray Bytes(std::string_view text)
 {

@@ -471,6 +471,93 @@ private slots:
     }
     void jpegSegments() { VerifyFetchedRead(); }
 
+    // Orientation: a SHORT of 1 to 8 in IFD0, 1 for anything else.
+    void orientation_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("tiff");
+        QTest::addColumn<int>("orientation");
+
+        // A SHORT in the value field: its two bytes in the block's order, then two zero bytes.
+        const auto shortField = [](Order o, std::uint16_t v) {
+            const char hi = static_cast<char>(v >> 8), lo = static_cast<char>(v & 0xFF);
+            return o == Order::Little ? std::string {lo, hi} : std::string {hi, lo};
+        };
+        const auto add = [](const char* name, const Tiff& t, int orientation) {
+            for (const bool tiff : {false, true}) {
+                const QByteArray bytes = tiff ? t.bytes : Jpeg().Segment(kApp0, kJfif).Exif(t).Scan().bytes;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), tiff ? u"TIFF" : u"JPEG")))
+                    << bytes << tiff << orientation;
+            }
+        };
+        for (const Order o : {Order::Little, Order::Big}) {
+            for (std::uint16_t v = 1; v <= 8; ++v) {
+                const QByteArray name = (o == Order::Little ? "II " : "MM ") + QByteArray::number(v);
+                add(name.constData(), Tiff(o).Directory(8, {InField(kOrientation, kShort, 1, shortField(o, v))}), v);
+            }
+        }
+        const Order o = Order::Big;
+        add("missing", Camera("Canon\0"sv), 1);
+        add("0", Tiff(o).Directory(8, {InField(kOrientation, kShort, 1, shortField(o, 0))}), 1);
+        add("9", Tiff(o).Directory(8, {InField(kOrientation, kShort, 1, shortField(o, 9))}), 1);
+        add("6 read in the other byte order is 1536",
+            Tiff(o).Directory(8, {InField(kOrientation, kShort, 1, shortField(Order::Little, 6))}), 1);
+        add("a LONG 6 is not a SHORT", Tiff(o).Directory(8, {InField(kOrientation, kLong, 1, "\0\0\0\x06"sv)}), 1);
+        add("count 0", Tiff(o).Directory(8, {InField(kOrientation, kShort, 0, shortField(o, 6))}), 1);
+        add("two SHORTs in the field: the first counts",
+            Tiff(o).Directory(8, {InField(kOrientation, kShort, 2, "\0\x06\0\x03"sv)}), 6);
+        add("three SHORTs at an offset: the first counts",
+            Tiff(o).Directory(8, {At(kOrientation, kShort, 3, 100)}).Text(100, "\0\x08\0\x03\0\x01"sv), 8);
+        add("a value past the window", Tiff(o).Directory(8, {At(kOrientation, kShort, 3, 0x7FFFFFF0)}), 1);
+        add("a value straddling the end of the window",
+            Tiff(o).Directory(8, {At(kOrientation, kShort, 3, 100)}).Text(100, "\0"sv), 1);
+        add("in the Exif directory it does not count",
+            Tiff(o)
+                .Directory(8, {Pointer(kExifOffset, 100)})
+                .Directory(100, {InField(kOrientation, kShort, 1, shortField(o, 6))}),
+            1);
+        add("a later entry replaces an earlier one",
+            Tiff(o).Directory(8,
+                {InField(kOrientation, kShort, 1, shortField(o, 6)),
+                    InField(kOrientation, kShort, 1, shortField(o, 3))}),
+            3);
+    }
+    void orientation()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, tiff);
+        QFETCH(int, orientation);
+        const Outcome out = ReadBytes(bytes, tiff ? PhotoFileKind::Tiff : PhotoFileKind::Jpeg);
+        QCOMPARE(Q(out.info.StatusText), kNone);
+        QCOMPARE(out.info.Orientation, orientation);
+    }
+
+    // The texts of a file are the same with an Orientation entry among them.
+    void orientationLeavesTexts()
+    {
+        const auto camera = [](bool withOrientation) {
+            std::vector<Entry> entries {Ascii(kMake, 6, 300), Ascii(kModel, 8, 310), Ascii(kDateTime, 20, 320)};
+            if (withOrientation)
+                entries.insert(entries.begin() + 2, InField(kOrientation, kShort, 1, "\x06\0"sv));
+            return Jpeg()
+                .Exif(Tiff(Order::Little)
+                          .Directory(8, entries)
+                          .Text(300, "Canon\0"sv)
+                          .Text(310, "EOS 20D\0"sv)
+                          .Text(320, "2005:01:02 03:04:05\0"sv))
+                .Scan()
+                .bytes;
+        };
+        const Outcome plain = ReadBytes(camera(false), PhotoFileKind::Jpeg);
+        const Outcome turned = ReadBytes(camera(true), PhotoFileKind::Jpeg);
+        QCOMPARE(turned.info.Orientation, 6);
+        QCOMPARE(turned.result, plain.result);
+        QCOMPARE(turned.info.StatusText, plain.info.StatusText);
+        QCOMPARE(Q(turned.info.DateTimeText), "2005:01:02 03:04:05"_ba);
+        QCOMPARE(turned.info.MakerText, plain.info.MakerText);
+        QCOMPARE(turned.info.ModelText, plain.info.ModelText);
+    }
+
     // Reads through a path: the extension picks the road, and the record
     // starts empty whatever it held.
     void files_data()
@@ -515,12 +602,13 @@ private slots:
             QCOMPARE(file.write(content), content.size());
         }
 
-        PhotoInfo info {"earlier date", "earlier maker", "earlier model", "earlier status"};
+        PhotoInfo info {"earlier date", "earlier maker", "earlier model", "earlier status", 6};
         QCOMPARE(ReadPhotoInfo(std::filesystem::path(path.toStdString()), info), result);
         QCOMPARE(Q(info.StatusText), status);
         QCOMPARE(Q(info.MakerText), maker);
         QCOMPARE(Q(info.DateTimeText), QByteArray());
         QCOMPARE(Q(info.ModelText), result ? "Model"_ba : QByteArray());
+        QCOMPARE(info.Orientation, 1);
     }
 
     void unreadableFile()
@@ -598,7 +686,7 @@ private slots:
                         const PhotoInfo& want = alone[f].info;
                         if (out.result != alone[f].result || out.info.StatusText != want.StatusText
                             || out.info.DateTimeText != want.DateTimeText || out.info.MakerText != want.MakerText
-                            || out.info.ModelText != want.ModelText)
+                            || out.info.ModelText != want.ModelText || out.info.Orientation != want.Orientation)
                             ++mismatches[static_cast<std::size_t>(t)];
                     }
                 }
