@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   fonts-wine fonts-nanum fonts-dejavu-core
   xvfb xauth
+  desktop-file-utils appstream
   libglib2.0-bin gsettings-desktop-schemas
   "$@"
 )

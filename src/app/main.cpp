@@ -1,13 +1,67 @@
 #include "app/Unit1.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
 
-// The program takes no command-line arguments: Qt's own options aside,
-// whatever is passed is ignored.
+#include <cstring>
+
+namespace {
+
+// The desktop entry's and the icons' name.
+constexpr auto kApplicationId = "org.fotavel.Fotavel";
+
+void DescribeCommandLine(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Builds photo pages, contact sheets and calendar pages from a folder of JPEG photos.\n"
+                       "Without an argument the lists open on the current directory."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("PHOTO|FOLDER"),
+        QStringLiteral("A photo to open (its folder is listed and its page built) or a folder to list."),
+        QStringLiteral("[PHOTO|FOLDER]"));
+}
+
+// --help and --version only print: they need no display, so they are
+// answered before the window's application (which needs one) is made.
+bool OnlyPrints(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void SetApplicationNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Fotavel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FOTAVEL_VERSION));
+}
+
+} // namespace
+
+// Qt's own options, --help and --version aside, arguments are ignored.
 int main(int argc, char** argv)
 {
+    if (OnlyPrints(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        SetApplicationNames();
+        QCommandLineParser parser;
+        DescribeCommandLine(parser);
+        parser.process(app);
+        return 0;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Fotavel"));
+    SetApplicationNames();
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kApplicationId)));
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(app);
     TForm1 form;
     form.show();
     return app.exec();

@@ -2,13 +2,14 @@
 // the border pattern, the clip decoration, the splash icon, the 16 x 16 icons
 // and glyphs and the background of the layers panel.
 //
-//     make_pictures <output directory>
+//     make_pictures <pictures directory> <application icons directory>
 //
-// Its output is committed under resources/pictures; run tools/make-pictures.sh
+// Its output is committed under resources/pictures and resources/icons; run tools/make-pictures.sh
 // after changing a picture here. Random strokes use fixed seeds, so a run
 // gives the same pictures on the same fonts.
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -522,31 +523,116 @@ QImage Icon(int size, const std::function<void(QPainter&)>& draw)
     return icon;
 }
 
+// The program's icon, a landscape in a rounded frame, in a 32-unit box. The
+// splash icon, the application icons at every size and the scalable icon
+// are all drawn from these figures.
+struct ProgramIconShape {
+    static constexpr double kBox = 32;
+    static constexpr QRectF kFrame {2, 2, 28, 28};
+    static constexpr double kFrameRadius = 5;
+    static constexpr double kFramePen = 1.5;
+    static constexpr QRgb kFrameLine = 0xFFDCFAFF;
+    static constexpr QRgb kSkyTop = 0xFF3CC8E6; // at y = 2
+    static constexpr QRgb kSkyBottom = 0xFF145AAA; // at y = 30
+    static constexpr QPointF kSun {22, 10};
+    static constexpr double kSunRadius = 3.5;
+    static constexpr QRgb kSunColor = 0xFFFFDC5A;
+    static constexpr std::array<QPointF, 5> kHills {{{3, 27}, {11, 15}, {16, 21}, {20, 17}, {29, 27}}};
+    static constexpr QRgb kHillColor = 0xFF1E7846;
+};
+
+void DrawProgramIcon(QPainter& p)
+{
+    using S = ProgramIconShape;
+    QLinearGradient sky(0, S::kFrame.top(), 0, S::kFrame.bottom());
+    sky.setColorAt(0, QColor::fromRgb(S::kSkyTop));
+    sky.setColorAt(1, QColor::fromRgb(S::kSkyBottom));
+    p.setPen(QPen(QColor::fromRgb(S::kFrameLine), S::kFramePen));
+    p.setBrush(sky);
+    p.drawRoundedRect(S::kFrame, S::kFrameRadius, S::kFrameRadius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgb(S::kSunColor));
+    p.drawEllipse(S::kSun, S::kSunRadius, S::kSunRadius);
+    p.setBrush(QColor::fromRgb(S::kHillColor));
+    p.drawPolygon(S::kHills.data(), int(S::kHills.size()));
+}
+
 // Drawn on black, the splash's background, because the splash copies it
 // opaquely.
 QImage SplashIcon()
 {
     return Icon(32, [](QPainter& p) {
         p.fillRect(QRect(0, 0, 32, 32), Qt::black);
-        QLinearGradient sky(0, 2, 0, 30);
-        sky.setColorAt(0, QColor(60, 200, 230));
-        sky.setColorAt(1, QColor(20, 90, 170));
-        p.setPen(QPen(QColor(220, 250, 255), 1.5));
-        p.setBrush(sky);
-        p.drawRoundedRect(QRectF(2, 2, 28, 28), 5, 5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 220, 90));
-        p.drawEllipse(QPointF(22, 10), 3.5, 3.5);
-        QPainterPath hills;
-        hills.moveTo(3, 27);
-        hills.lineTo(11, 15);
-        hills.lineTo(16, 21);
-        hills.lineTo(20, 17);
-        hills.lineTo(29, 27);
-        hills.closeSubpath();
-        p.setBrush(QColor(30, 120, 70));
-        p.drawPath(hills);
+        DrawProgramIcon(p);
     });
+}
+
+// The desktop's icon of the program at `size` pixels, on transparency.
+QImage ApplicationIcon(int size)
+{
+    return Icon(size, [size](QPainter& p) {
+        p.scale(size / ProgramIconShape::kBox, size / ProgramIconShape::kBox);
+        DrawProgramIcon(p);
+    });
+}
+
+// The same figures as SVG, for the desktop's scalable icon.
+QString ApplicationIconSvg()
+{
+    using S = ProgramIconShape;
+    auto hex = [](QRgb c) { return QColor::fromRgb(c).name(); };
+    QString hills;
+    for (const QPointF& point : S::kHills) {
+        hills += QStringLiteral("%1,%2 ").arg(point.x()).arg(point.y());
+    }
+    return QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+        "  <defs>\n"
+        "    <linearGradient id=\"sky\" x1=\"0\" y1=\"%3\" x2=\"0\" y2=\"%4\" gradientUnits=\"userSpaceOnUse\">\n"
+        "      <stop offset=\"0\" stop-color=\"%5\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"%6\"/>\n"
+        "    </linearGradient>\n"
+        "  </defs>\n"
+        "  <rect x=\"%2\" y=\"%3\" width=\"%7\" height=\"%8\" rx=\"%9\" fill=\"url(#sky)\" stroke=\"%10\" "
+        "stroke-width=\"%11\"/>\n"
+        "  <circle cx=\"%12\" cy=\"%13\" r=\"%14\" fill=\"%15\"/>\n"
+        "  <polygon points=\"%16\" fill=\"%17\"/>\n"
+        "</svg>\n")
+        .arg(S::kBox)
+        .arg(S::kFrame.left())
+        .arg(S::kFrame.top())
+        .arg(S::kFrame.bottom())
+        .arg(hex(S::kSkyTop), hex(S::kSkyBottom))
+        .arg(S::kFrame.width())
+        .arg(S::kFrame.height())
+        .arg(S::kFrameRadius)
+        .arg(hex(S::kFrameLine))
+        .arg(S::kFramePen)
+        .arg(S::kSun.x())
+        .arg(S::kSun.y())
+        .arg(S::kSunRadius)
+        .arg(hex(S::kSunColor), hills.trimmed(), hex(S::kHillColor));
+}
+
+// The desktop's icons of the program: fotavel-N.png for the hicolor theme's
+// sizes and fotavel.svg, installed under the application's id.
+void SaveApplicationIcons(const QString& dir)
+{
+    QDir().mkpath(dir);
+    for (const int size : {16, 32, 48, 64, 128, 256, 512}) {
+        const QString name = QStringLiteral("fotavel-%1.png").arg(size);
+        if (!ApplicationIcon(size).save(QDir(dir).filePath(name))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(QDir(dir).filePath(name)));
+            std::exit(1);
+        }
+        std::printf("%s %dx%d\n", qPrintable(name), size, size);
+    }
+    QFile svg(QDir(dir).filePath(QStringLiteral("fotavel.svg")));
+    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(ApplicationIconSvg().toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
+        std::exit(1);
+    }
+    std::printf("fotavel.svg\n");
 }
 
 const QColor kInk(40, 44, 52);
@@ -741,8 +827,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_pictures <output directory>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_pictures <pictures directory> <application icons directory>\n");
         return 2;
     }
     g_outDir = QString::fromLocal8Bit(argv[1]);
@@ -761,5 +847,6 @@ int main(int argc, char** argv)
     Save(ClipPicture(true), "clip_alpha.png");
     Save(SplashIcon(), "splash_icon.png");
     SaveIcons();
+    SaveApplicationIcons(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
