@@ -115,6 +115,19 @@ int RunLunar(std::span<const std::string> args)
                 + " is not a date of lunar years 1881 to 2043\n");
             return kExitFailed;
         }
+        // The converter counts a leap month the year does not have as the
+        // month after; converted back, the date shows whether it is one.
+        if (leap) {
+            TSolLun back(QDate(2000, 1, 1));
+            back.solYear = converter.solYear;
+            back.solMonth = converter.solMonth;
+            back.solDay = converter.solDay;
+            if (!back.SolToLun() || !back.isLeap || back.lunMonth != date.month) {
+                PrintError("fotavel-cli: lunar: lunar year " + std::to_string(date.year)
+                    + " has no leap month after month " + std::to_string(date.month) + '\n');
+                return kExitFailed;
+            }
+        }
         Print(FormatDate(converter.solYear, converter.solMonth, converter.solDay) + '\n');
         return kExitOk;
     }

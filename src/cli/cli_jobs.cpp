@@ -18,28 +18,51 @@ Progress::Progress(int total)
 
 Progress::~Progress()
 {
-    if (m_enabled && m_done > 0)
-        std::fputs("\n", stderr);
+    End();
 }
 
 void Progress::Done(const std::string& name)
 {
     const std::lock_guard lock(m_mutex);
-    Show(++m_done, name);
+    ++m_done;
+    m_name = name;
+    Show();
 }
 
 void Progress::At(int done, const std::string& name)
 {
     const std::lock_guard lock(m_mutex);
-    Show(m_done = done, name);
+    m_done = done;
+    m_name = name;
+    Show();
 }
 
-void Progress::Show(int done, const std::string& name) const
+void Progress::Message(std::string_view text)
+{
+    const std::lock_guard lock(m_mutex);
+    // \r\x1b[K takes the progress line away; the message goes in its place.
+    if (m_shown)
+        std::fputs("\r\x1b[K", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    if (m_shown)
+        Show();
+}
+
+void Progress::End()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_shown)
+        std::fputs("\n", stderr);
+    m_shown = false;
+}
+
+void Progress::Show()
 {
     if (!m_enabled)
         return;
+    m_shown = true;
     // \x1b[K clears what a longer earlier name left on the line.
-    std::fprintf(stderr, "\r[%d/%d] %s\x1b[K", done, m_total, name.c_str());
+    std::fprintf(stderr, "\r[%d/%d] %s\x1b[K", m_done, m_total, m_name.c_str());
     std::fflush(stderr);
 }
 

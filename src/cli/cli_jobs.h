@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 // "[done/total] name" on standard error, rewritten in place, when standard
 // error is a terminal; silent otherwise, so scripts see results only.
@@ -22,13 +23,20 @@ public:
     void Done(const std::string& name);
     // `done` items are finished, the last of them `name`.
     void At(int done, const std::string& name);
+    // Prints a message on standard error on a line of its own, the progress
+    // line shown again below it.
+    void Message(std::string_view text);
+    // Ends the progress line, so that what follows starts on a new line.
+    void End();
 
 private:
-    void Show(int done, const std::string& name) const;
+    void Show();
 
     std::mutex m_mutex;
     const int m_total;
     int m_done = 0;
+    std::string m_name; // the last item finished
+    bool m_shown = false; // a progress line stands unfinished on the terminal
     const bool m_enabled;
 };
 

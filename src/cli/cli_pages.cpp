@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -34,8 +35,11 @@ constexpr std::string_view kPageHelp = R"(Usage: fotavel-cli page [OPTIONS] PHOT
 Builds one single-photo page per photo, as selecting it in the window's file
 list does: the photo in its border, the frame over it and the EXIF stamps in
 the bottom border, and writes it as OUT/NAME.jpg, NAME being the photo's
-file name without its extension. A photo that does not load is reported
-and the others are built all the same.
+file name without its extension; a photo whose name an earlier photo from
+another folder took is written as NAME-2.jpg (NAME-3.jpg, ...), with a
+note. A photo that does not load is reported and the others are built all
+the same. A JPEG file that ends early is built from what it holds, with a
+warning.
 
   --frame blank|hand|knife|soft|FILE
                          frame over the photo: none (default), a built-in
@@ -60,9 +64,11 @@ Builds N calendar pages (default 1) for consecutive months from YYYY-MM on,
 each from the next photo, as pressing "Making" again and again does: the
 photo, its frame, the year, the month number and name, the weekday title
 strip, the day grid with Saturdays, Sundays and the year's holidays in
-their colours, and the clip beside the page. Give one photo per month.
-Writes OUT/YYYY-MM.jpg. A photo that does not load is reported and the
-other months are built all the same.
+their colours, and the clip beside the page. The photos are taken in
+turn, from the first again after the last, as the window walks its file
+list: give at most one photo per month. Writes OUT/YYYY-MM.jpg. A photo
+that does not load is reported and the other months are built all the
+same.
 
   --frame blank|hand|knife|soft|FILE
                          frame over the photo (default blank)
@@ -87,6 +93,36 @@ struct PageOutcome {
     std::string warning;
     std::string json; // with --layers-json
 };
+
+// The page file name of each photo: its file name without the extension,
+// with ".jpg". A photo whose name an earlier photo (from another folder)
+// already took gets the first free numbered name, "IMG_0001-2.jpg", and a
+// note says so.
+QStringList PageNames(const QStringList& photos)
+{
+    QSet<QString> plain;
+    for (const QString& photo : photos)
+        plain.insert(QFileInfo(photo).completeBaseName() + QStringLiteral(".jpg"));
+    QStringList names;
+    QHash<QString, QString> takenBy; // page name -> the photo written under it
+    for (const QString& photo : photos) {
+        const QString base = QFileInfo(photo).completeBaseName();
+        QString name = base + QStringLiteral(".jpg");
+        if (takenBy.contains(name)) {
+            const QString first = takenBy.value(name);
+            // A name another photo has as its own stays free for that photo.
+            const auto taken
+                = [&](const QString& candidate) { return takenBy.contains(candidate) || plain.contains(candidate); };
+            for (int number = 2; taken(name); ++number)
+                name = QStringLiteral("%1-%2.jpg").arg(base).arg(number);
+            PrintError("fotavel-cli: " + photo.toStdString() + ": written as " + name.toStdString() + ", "
+                + (base + QStringLiteral(".jpg")).toStdString() + " being the page of " + first.toStdString() + '\n');
+        }
+        takenBy.insert(name, photo);
+        names.append(name);
+    }
+    return names;
+}
 
 QString OutputPath(const PageOptions& options, const QString& name)
 {
@@ -184,15 +220,7 @@ int RunPage(std::span<const std::string> args)
     }
     const PageOptions options = ReadPageOptions(parsed, kExtra);
 
-    QStringList names;
-    QSet<QString> seen;
-    for (const QString& photo : options.photos) {
-        const QString name = QFileInfo(photo).completeBaseName() + QStringLiteral(".jpg");
-        if (seen.contains(name))
-            throw UsageError("two photos would both be written as " + name.toStdString());
-        seen.insert(name);
-        names.append(name);
-    }
+    const QStringList names = PageNames(options.photos);
     MakeOutDir(options);
 
     PhotoPageRequest base;
@@ -229,7 +257,7 @@ int RunPage(std::span<const std::string> args)
         progress.Done(names[i].toStdString());
     });
     finishers.Wait();
-
+    progress.End();
     return ReportOutcomes(options, outcomes);
 }
 
@@ -244,8 +272,8 @@ int RunCalendar(std::span<const std::string> args)
         return kExitOk;
     }
     const PageOptions options = ReadPageOptions(parsed, kExtra);
-    if (options.photos.size() != options.months) {
-        throw UsageError("calendar: " + std::to_string(options.months) + " month(s) take as many photos, not "
+    if (options.photos.size() > options.months) {
+        throw UsageError("calendar: " + std::to_string(options.months) + " month(s) take at most as many photos, not "
             + std::to_string(options.photos.size()));
     }
     MakeOutDir(options);
@@ -264,11 +292,15 @@ int RunCalendar(std::span<const std::string> args)
         const QDate first = QDate(options.year, options.month, 1).addMonths(i);
         const QString name = first.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".jpg");
         PageOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
+        // The photos are taken in turn, from the first again after the last.
+        const QString& path = options.photos[i % options.photos.size()];
         try {
-            const LoadedPicture photo = LoadPicture(options.photos[i]);
+            const LoadedPicture photo = LoadPicture(path);
             if (!photo.Ok()) {
-                outcome.error = options.photos[i].toStdString() + ": " + photo.error.toStdString();
+                outcome.error = path.toStdString() + ": " + photo.error.toStdString();
             } else {
+                if (photo.truncated)
+                    outcome.warning = path.toStdString() + ": the JPEG data ends early";
                 // Each page converts on its own, as the window converts for the year it shows.
                 TSolLun converter(first);
                 HolidayList holidays;
@@ -299,6 +331,7 @@ int RunCalendar(std::span<const std::string> args)
         progress.Done(name.toStdString());
     });
     finishers.Wait();
+    progress.End();
     return ReportOutcomes(options, outcomes);
 }
 
@@ -344,7 +377,7 @@ int RunSheet(std::span<const std::string> args)
             PageOutcome outcome;
             WritePage(page, options, name, outcome);
             if (!outcome.error.empty()) {
-                PrintError("fotavel-cli: " + outcome.error + '\n');
+                progress.Message("fotavel-cli: " + outcome.error + '\n');
                 status = kExitFailed;
             }
             json.push_back(outcome.json);
@@ -352,7 +385,7 @@ int RunSheet(std::span<const std::string> args)
         }
         const int lastPlaced = selected + end.photosPlaced - 1;
         if (end.failure) {
-            PrintError(
+            progress.Message(
                 "fotavel-cli: " + end.failure->path.toStdString() + ": " + end.failure->reason.toStdString() + '\n');
             status = kExitFailed;
             selected = end.failure->fileIndex + 1;
@@ -362,5 +395,6 @@ int RunSheet(std::span<const std::string> args)
             selected = std::max(end.selection, selected + 1);
         }
     }
+    progress.End();
     return WriteLayersJson(options, json) ? status : kExitFailed;
 }

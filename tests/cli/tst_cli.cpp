@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace fixtures;
 using namespace std::literals;
 
@@ -35,6 +39,61 @@ CliRun RunCli(const QStringList& args)
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// Runs fotavel-cli with a terminal as its standard error (and output) and
+// gives what the terminal showed: the lines as a screen would hold them
+// once carriage returns, line feeds and "erase to the end of the line"
+// have been applied.
+QStringList RunCliOnTerminal(const QStringList& args)
+{
+    std::vector<std::string> argStrings {FOTAVEL_CLI_PATH};
+    for (const QString& arg : args)
+        argStrings.push_back(arg.toStdString());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    QStringList lines {QString()};
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char c = shown[i];
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.append(QString());
+            column = 0;
+        } else if (shown.mid(i, 3) == "\x1b[K") {
+            lines.back().truncate(column);
+            i += 2;
+        } else {
+            QString& line = lines.back();
+            if (column < line.size())
+                line[column] = QLatin1Char(c);
+            else
+                line.append(QLatin1Char(c));
+            ++column;
+        }
+    }
+    if (lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
@@ -198,6 +257,9 @@ private slots:
         QTest::newRow("lunar year after the tables") << QStringList {"lunar", "to-solar", "2044-01-01"};
         QTest::newRow("no such solar day") << QStringList {"lunar", "to-lunar", "2023-02-29"};
         QTest::newRow("no such lunar month") << QStringList {"lunar", "to-solar", "2023-13-01"};
+        // 2023's leap month follows its second month; 2021 has none.
+        QTest::newRow("leap month after another month") << QStringList {"lunar", "to-solar", "2023-03-01", "--leap"};
+        QTest::newRow("leap month of a year without one") << QStringList {"lunar", "to-solar", "2021-05-01", "--leap"};
     }
     void failedDates()
     {
@@ -307,6 +369,89 @@ private slots:
         }
         // The second photo has no EXIF: no stamps.
         QCOMPARE(pages[1].toObject()["layers"].toArray().size(), 1);
+    }
+
+    // Photos of one name from different folders get numbered pages; a
+    // numbered name another photo has as its own is left to that photo.
+    void pageNameClash()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList photos {
+            dir.filePath("a/p.jpg"), dir.filePath("b/p.jpg"), dir.filePath("c/p.jpg"), dir.filePath("d/p-2.jpg")};
+        const QList<QSize> sizes {{60, 40}, {90, 60}, {120, 90}, {30, 30}};
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            QVERIFY(QDir().mkpath(QFileInfo(photos[i]).path()));
+            QVERIFY(WriteFile(photos[i], MakePhoto(sizes[i], {})));
+        }
+        const QString out = dir.filePath("out");
+        const CliRun run = RunCli(QStringList {"page", "--out", out} + photos);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Names(out), (QStringList {"p-2.jpg", "p-3.jpg", "p-4.jpg", "p.jpg"}));
+        // Auto borders trunc(w / 30): 2, 3, 4 and 1.
+        QCOMPARE(Decode(QDir(out).filePath("p.jpg")).size(), QSize(64, 44));
+        QCOMPARE(Decode(QDir(out).filePath("p-3.jpg")).size(), QSize(96, 66));
+        QCOMPARE(Decode(QDir(out).filePath("p-4.jpg")).size(), QSize(128, 98));
+        QCOMPARE(Decode(QDir(out).filePath("p-2.jpg")).size(), QSize(32, 32));
+        const QList<QByteArray> notes = run.err.trimmed().split('\n');
+        QCOMPARE(notes.size(), 2);
+        QVERIFY2(notes[0].contains(photos[1].toUtf8()) && notes[0].contains("p-3.jpg"), notes[0].constData());
+        QVERIFY2(notes[1].contains(photos[2].toUtf8()) && notes[1].contains("p-4.jpg"), notes[1].constData());
+    }
+
+    // A JPEG file cut short is built from what it holds: the page is written
+    // and a warning names the file.
+    void truncatedPhoto_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("page") << QStringList {"page"} << "cut.jpg";
+        QTest::newRow("calendar") << QStringList {"calendar", "--month", "2025-12"} << "2025-12.jpg";
+    }
+    void truncatedPhoto()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, page);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath("cut.jpg");
+        const QByteArray whole = MakePhoto({300, 200}, {});
+        QVERIFY(WriteFile(photo, whole.left(whole.size() / 2)));
+        const QString out = dir.filePath("out");
+        const CliRun run = RunCli(command + QStringList {"--out", out, photo});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(photo.toUtf8() + ": the JPEG data ends early"), run.err.constData());
+        QCOMPARE(Decode(QDir(out).filePath(page)).width(), 320);
+    }
+
+    // On a terminal the progress line stands on its own and every message
+    // starts a line of its own, during the run (sheets) and after it (pages).
+    void messagesOnATerminal_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("messageLine");
+        QTest::addColumn<QString>("progressLine"); // how the last progress line starts
+        // Pages report at the end, below the finished progress line; a
+        // sheet reports its failure as it happens, the progress line below.
+        QTest::newRow("page") << QStringList {"page"} << 1 << "[3/3] p";
+        QTest::newRow("sheet") << QStringList {"sheet", "2x2"} << 0 << "[3/3] sheet-002.jpg";
+    }
+    void messagesOnATerminal()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(int, messageLine);
+        QFETCH(QString, progressLine);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList photos {dir.filePath("p0.jpg"), dir.filePath("p1.jpg"), dir.filePath("p2.jpg")};
+        QVERIFY(WriteFile(photos[0], MakePhoto({60, 40}, {})));
+        QVERIFY(WriteFile(photos[1], "broken"));
+        QVERIFY(WriteFile(photos[2], MakePhoto({60, 40}, {})));
+        const QStringList screen = RunCliOnTerminal(command + QStringList {"--out", dir.filePath("out")} + photos);
+        QVERIFY2(screen.size() == 2, qPrintable(screen.join('|')));
+        QVERIFY2(screen[messageLine].startsWith(QStringLiteral("fotavel-cli: ") + photos[1] + QStringLiteral(": ")),
+            qPrintable(screen.join('|')));
+        QVERIFY2(screen[1 - messageLine].startsWith(progressLine), qPrintable(screen.join('|')));
     }
 
     void pageOptions_data()
@@ -443,7 +588,6 @@ private slots:
         QTest::newRow("fill short colour") << QStringList {"page", "--out", "OUT", "--fill", "color:#FFF", "PHOTO"};
         QTest::newRow("jobs 0") << QStringList {"page", "--out", "OUT", "--jobs", "0", "PHOTO"};
         QTest::newRow("title on a page") << QStringList {"page", "--out", "OUT", "--title", "hand", "PHOTO"};
-        QTest::newRow("two photos of one name") << QStringList {"page", "--out", "OUT", "a/PHOTO", "b/PHOTO"};
         QTest::newRow("option without value") << QStringList {"page", "PHOTO", "--out"};
         QTest::newRow("sheet without shape") << QStringList {"sheet"};
         QTest::newRow("sheet of 3x3") << QStringList {"sheet", "3x3", "--out", "OUT", "PHOTO"};
@@ -511,14 +655,32 @@ private slots:
         QCOMPARE(clip["linked"].toBool(), false);
     }
 
+    // Fewer photos than months: the photos are taken in turn, the first
+    // again after the last, as the window walks its file list.
+    void calendarTakesPhotosInTurn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList photos {dir.filePath("a.jpg"), dir.filePath("b.jpg")};
+        QVERIFY(WriteFile(photos[0], MakePhoto({300, 200}, {})));
+        QVERIFY(WriteFile(photos[1], MakePhoto({240, 160}, {})));
+        const QString out = dir.filePath("out");
+        const CliRun run
+            = RunCli(QStringList {"calendar", "--month", "2025-11", "--months", "3", "--out", out} + photos);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        // Width w + 2b, height h + trunc(w / 4 * 3) + 2b with b = trunc(w / 30).
+        QCOMPARE(Decode(QDir(out).filePath("2025-11.jpg")).size(), QSize(320, 445));
+        QCOMPARE(Decode(QDir(out).filePath("2025-12.jpg")).size(), QSize(256, 356));
+        QCOMPARE(Decode(QDir(out).filePath("2026-01.jpg")).size(), QSize(320, 445));
+    }
+
     void calendarUsageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no --month") << QStringList {"calendar", "--out", "OUT", "PHOTO"};
         QTest::newRow("month 13") << QStringList {"calendar", "--month", "2025-13", "--out", "OUT", "PHOTO"};
         QTest::newRow("month without dash") << QStringList {"calendar", "--month", "202512", "--out", "OUT", "PHOTO"};
-        QTest::newRow("two months, one photo")
-            << QStringList {"calendar", "--month", "2025-12", "--months", "2", "--out", "OUT", "PHOTO"};
         QTest::newRow("one month, two photos")
             << QStringList {"calendar", "--month", "2025-12", "--out", "OUT", "PHOTO", "PHOTO"};
         QTest::newRow("stamps on a calendar")
