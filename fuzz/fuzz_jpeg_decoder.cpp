@@ -4,8 +4,8 @@
 
 #include "fuzz_check.h"
 
-#include "raster/jpeg_decoder.h"
-#include "raster/jpeg_error.h"
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -2,7 +2,7 @@
 // small picture per colour space, baseline and progressive, each prefixed by
 // the scale byte (0 = full size, 3 = 1/8).
 
-#include "raster/jpeg_fixtures.h"
+#include "jpeg/jpeg_fixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "calendar/calendar_page.h"
 #include "calendar/holiday_list.h"
 #include "compose/page.h"
-#include "raster/jpeg_decoder.h"
+#include "jpeg/jpeg_decoder.h"
 
 #include <benchmark/benchmark.h>
 

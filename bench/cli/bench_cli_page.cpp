@@ -5,8 +5,8 @@
 //   FOTAVEL_PHOTOS=/path/to/photos fotavel-bench --benchmark_filter=CliPage
 
 #include "bench_photos.h"
-#include "raster/jpeg_decoder.h"
-#include "raster/jpeg_encoder.h"
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_encoder.h"
 
 #include <QFile>
 #include <QProcess>

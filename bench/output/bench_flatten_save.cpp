@@ -4,10 +4,10 @@
 
 #include "bench_photos.h"
 
+#include "jpeg/jpeg_encoder.h"
 #include "output/flatten.h"
 #include "output/jpeg_save.h"
 #include "raster/composition.h"
-#include "raster/jpeg_encoder.h"
 #include "raster/picture_loader.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 #include "bench_photos.h"
 
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_encoder.h"
 #include "pages/photo_page.h"
 #include "raster/fonts.h"
-#include "raster/jpeg_decoder.h"
-#include "raster/jpeg_encoder.h"
 
 #include <QFile>
 #include <QPainter>

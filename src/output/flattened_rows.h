@@ -1,6 +1,6 @@
 #pragma once
 
-#include "raster/jpeg_encoder.h"
+#include "jpeg/jpeg_encoder.h"
 
 #include <QImage>
 #include <QRect>

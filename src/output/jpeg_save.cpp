@@ -1,9 +1,9 @@
 #include "output/jpeg_save.h"
 
+#include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_error.h"
 #include "output/flattened_rows.h"
 #include "raster/composition.h"
-#include "raster/jpeg_encoder.h"
-#include "raster/jpeg_error.h"
 
 #include <QSaveFile>
 

@@ -1,9 +1,9 @@
 #include "pages/frame_image.h"
 
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_error.h"
 #include "raster/color32.h"
 #include "raster/intensity_alpha.h"
-#include "raster/jpeg_decoder.h"
-#include "raster/jpeg_error.h"
 
 LoadedPicture LoadFrameImage(const FrameChoice& choice)
 {

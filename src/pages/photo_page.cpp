@@ -1,8 +1,8 @@
 #include "pages/photo_page.h"
 
 #include "exif/ExifReader.h"
-#include "raster/jpeg_decoder.h"
-#include "raster/jpeg_error.h"
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_error.h"
 #include "raster/picture_loader.h"
 #include "raster/text_image.h"
 

@@ -1,9 +1,9 @@
 #include "pages/sheet_builder.h"
 
 #include "compose/page.h"
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_error.h"
 #include "raster/bitmap_layer.h"
-#include "raster/jpeg_decoder.h"
-#include "raster/jpeg_error.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "raster/picture_loader.h"
 
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_error.h"
 #include "raster/color32.h"
-#include "raster/jpeg_decoder.h"
-#include "raster/jpeg_error.h"
 
 #include <QFileInfo>
 #include <QImageReader>

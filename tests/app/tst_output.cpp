@@ -3,8 +3,8 @@
 // "To Clipboard".
 
 #include "form_fixture.h"
+#include "jpeg/jpeg_probe.h"
 #include "platform/fake_desktop_channel.h"
-#include "raster/jpeg_probe.h"
 #include "test_helpers.h"
 
 #include "output/flatten.h"

@@ -1,8 +1,8 @@
 // Runs the built fotavel-cli on small generated fixtures.
 
 #include "exif/exif_fixtures.h"
-#include "raster/jpeg_decoder.h"
-#include "raster/jpeg_encoder.h"
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_encoder.h"
 
 #include <QDir>
 #include <QFile>

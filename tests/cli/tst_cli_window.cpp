@@ -4,8 +4,8 @@
 #include "app/form_fixture.h"
 #include "compose/page.h"
 #include "exif/exif_fixtures.h"
+#include "jpeg/jpeg_encoder.h"
 #include "raster/bitmap_layer.h"
-#include "raster/jpeg_encoder.h"
 #include "test_helpers.h"
 
 #include <QCalendarWidget>

@@ -1,10 +1,10 @@
-#include "raster/jpeg_probe.h"
+#include "jpeg/jpeg_probe.h"
 
+#include "jpeg/jpeg_encoder.h"
 #include "output/flatten.h"
 #include "output/flattened_rows.h"
 #include "output/jpeg_save.h"
 #include "raster/composition.h"
-#include "raster/jpeg_encoder.h"
 #include "test_helpers.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 // segment holding the maker, model and date texts given.
 
 #include "../exif/exif_fixtures.h"
-#include "../raster/jpeg_fixtures.h"
+#include "../jpeg/jpeg_fixtures.h"
 
 #include <QByteArray>
 #include <QList>

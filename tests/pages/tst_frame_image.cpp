@@ -1,4 +1,4 @@
-#include "../raster/jpeg_fixtures.h"
+#include "../jpeg/jpeg_fixtures.h"
 
 #include "pages/frame_image.h"
 #include "raster/color32.h"

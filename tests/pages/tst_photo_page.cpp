@@ -1,10 +1,10 @@
-#include "../raster/jpeg_fixtures.h"
+#include "../jpeg/jpeg_fixtures.h"
 #include "photo_fixtures.h"
 
+#include "jpeg/jpeg_decoder.h"
 #include "output/flatten.h"
 #include "pages/photo_page.h"
 #include "raster/fonts.h"
-#include "raster/jpeg_decoder.h"
 #include "raster/text_image.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // Reads back the header of a JPEG stream with libjpeg itself, for tests that
 // check what an encoder wrote: size, colour, progression, quantisation.
 
-#include "raster/jpeg_error.h"
+#include "jpeg/jpeg_error.h"
 
 #include <QByteArray>
 

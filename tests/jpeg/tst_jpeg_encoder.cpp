@@ -1,7 +1,7 @@
 #include "jpeg_probe.h"
 
-#include "raster/jpeg_encoder.h"
-#include "raster/jpeg_error.h"
+#include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_error.h"
 
 #include <QBuffer>
 #include <QImage>

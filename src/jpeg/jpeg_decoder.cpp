@@ -1,8 +1,8 @@
-#include "raster/jpeg_decoder.h"
+#include "jpeg/jpeg_decoder.h"
 
+#include "jpeg/jpeg_error.h"
 #include "raster/bitmap_memory.h"
 #include "raster/color32.h"
-#include "raster/jpeg_error.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "bench_photos.h"
 
-#include "raster/jpeg_decoder.h"
+#include "jpeg/jpeg_decoder.h"
 
 #include <QFile>
 

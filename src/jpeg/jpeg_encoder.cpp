@@ -1,6 +1,6 @@
-#include "raster/jpeg_encoder.h"
+#include "jpeg/jpeg_encoder.h"
 
-#include "raster/jpeg_error.h"
+#include "jpeg/jpeg_error.h"
 
 #include <jerror.h>
 

@@ -1,6 +1,6 @@
 #include "jpeg_fixtures.h"
 
-#include "raster/jpeg_decoder.h"
+#include "jpeg/jpeg_decoder.h"
 #include "raster/picture_loader.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // Tiny JPEG fixtures made in code with libjpeg's encoder, so the decoder's
 // tests carry no binary files and every colour space can be produced.
 
-#include "raster/jpeg_error.h"
+#include "jpeg/jpeg_error.h"
 
 #include <QByteArray>
 #include <QImage>
