@@ -1,7 +1,7 @@
-// The calendar page of a 3000 x 2000 sample photo: the whole build after the
-// decode (canvas, photo, a transparent frame for "Blank", three texts, the
-// title strip from a 2052 x 200 title picture, 35 day cells and the clip),
-// and the decode of the same photo for comparison. Counters:
+// The calendar page of a 3000 x 2000 sample photo: the whole build, the
+// photo's decode included (canvas, photo, a transparent frame for "Blank",
+// three texts, the title strip from a 2052 x 200 title picture, 35 day cells
+// and the clip), and the decode of the same photo for comparison. Counters:
 //   layers   layers on the finished page
 // Run: fotavel-bench --benchmark_filter=CalendarPage
 
@@ -31,19 +31,15 @@ void CalendarPageBuild(benchmark::State& state)
         state.SkipWithError("no sample photos");
         return;
     }
-    const QImage photo = JpegDecoder().DecodeFile(photos.front());
     TSolLun converter(QDate(2006, 1, 1));
     HolidayList holidays;
     holidays.AddLunarHolidays(converter, 2006);
     CalendarPageRequest request;
     request.year = 2006;
     request.month = 5;
-    request.photo = photo;
-    request.border = photo.width() / 30;
+    request.path = photos.front();
     request.fill.mode = FillMode::Colour;
-    request.frame = [] { return LoadedPicture {}; };
-    const QImage title = Solid(2052, 200, 0xFF808080);
-    request.title = [&] { return LoadedPicture {title, {}, false}; };
+    request.title.picture = Solid(2052, 200, 0xFF808080);
     request.holidays = &holidays;
     request.clipColour = Solid(120, 260, 0xFF404040);
     request.clipMask = Solid(120, 260, 0xFFFFFFFF);

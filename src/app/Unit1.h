@@ -13,6 +13,7 @@
 struct BorderFill;
 class DirectoryListBox;
 struct FrameChoice;
+struct TitleChoice;
 class DriveComboBox;
 class FileListBox;
 class ImageControl;
@@ -146,7 +147,8 @@ public:
     void SpeedButton10Click();
     void SpeedButton11Click();
     void Panel22Click(QObject* sender);
-    LoadedPicture LoadTitleImage(QComboBox* titleList);
+    // What the selection of the title list (ComboBox2) names.
+    TitleChoice TitleChoiceOf(const QComboBox* titleList) const;
     void ShowHolidayList();
 
     // Save, wallpaper, clipboard (Unit1_output.cpp)

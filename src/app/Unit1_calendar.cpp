@@ -33,16 +33,6 @@ namespace {
 // Title items 0 to 2 are the built-in title pictures; later items name files.
 constexpr int kBuiltInTitleCount = 3;
 
-constexpr Color32 kOpaqueBlack = 0xFF000000;
-
-// libjpeg's messages do not say which file they are about; the user is told.
-LoadedPicture NamingTheFile(LoadedPicture picture, const QString& path)
-{
-    if (!picture.error.isEmpty() && !path.isEmpty() && !picture.error.contains(path))
-        picture.error += QStringLiteral("\r\r") + path;
-    return picture;
-}
-
 CalendarColours CalendarPanelColours(const TForm1& form)
 {
     CalendarColours colours;
@@ -82,58 +72,29 @@ void TForm1::SpeedButton9Click()
         ShowHolidayList();
         if (FileListBox1->currentRow() < 0)
             FileListBox1->setCurrentRow(0);
-        ClearPage();
-
-        const QString path = FileListBox1->FileName();
-        LoadedPicture photo = LoadPicture(path);
-        // Every build steps the selection on, so repeated clicks make pages
-        // from successive photos; past the last file nothing is selected and
-        // the next build starts again from the first.
-        FileListBox1->setCurrentRow(FileListBox1->currentRow() + 1);
-        if (!photo.Ok()) {
-            QImage& canvas = m_page.composition.MutableCanvas();
-            if (!canvas.isNull())
-                canvas.fill(kOpaqueBlack);
-            m_page.composition.NotifyChanged();
-            busy.Restore();
-            ShowError(PhotoLoadFailureMessage(path));
-            return;
-        }
 
         CalendarPageRequest request;
         request.year = month.year();
         request.month = month.month();
-        request.border = ResolveBorderWidth(photo.image.width(), CheckBox4->isChecked(), ud1->value());
-        ud1->setValue(request.border);
-        request.photo = std::move(photo.image);
+        request.path = FileListBox1->FileName();
+        request.autoBorder = CheckBox4->isChecked();
+        request.borderSpin = ud1->value();
         request.fill = CurrentBorderFill();
-        request.frame = [this] {
-            const FrameChoice choice = FrameChoiceOf(ComboBox1);
-            return NamingTheFile(LoadFrameImage(choice), choice.path);
-        };
-        request.title = [this] {
-            const int item = ComboBox2->currentIndex();
-            const QString file = item >= kBuiltInTitleCount ? ResourceItemPath(ComboBox2->itemText(item)) : QString();
-            return NamingTheFile(LoadTitleImage(ComboBox2), file);
-        };
+        request.frame = FrameChoiceOf(ComboBox1);
+        request.title = TitleChoiceOf(ComboBox2);
         request.colours = CalendarPanelColours(*this);
         request.holidays = &m_holidays;
         request.clipColour = Image323->Bitmap();
         request.clipMask = Image324->Bitmap();
         request.dotsPerInch = ScreenDotsPerInch();
+        // Every build steps the selection on, so repeated clicks make pages
+        // from successive photos; past the last file nothing is selected and
+        // the next build starts again from the first.
+        FileListBox1->setCurrentRow(FileListBox1->currentRow() + 1);
 
-        const CalendarPageResult result = BuildCalendarPage(request, m_page);
-        UpdateLayerRows();
-        if (!result.Ok()) {
-            busy.Restore();
-            ShowError(result.error);
-            return;
-        }
-        SelectLayer(m_page.selectedLayer);
+        ShowBuiltPage(BuildCalendarPage(request, m_page), busy);
     } catch (const std::exception& error) {
-        UpdateLayerRows();
-        busy.Restore();
-        ShowError(QString::fromLocal8Bit(error.what()));
+        ShowBuildFailure(QString::fromLocal8Bit(error.what()), busy);
     }
 }
 
@@ -169,13 +130,16 @@ void TForm1::ShowHolidayList()
     holi->addItems(m_holidays.Entries());
 }
 
-LoadedPicture TForm1::LoadTitleImage(QComboBox* titleList)
+TitleChoice TForm1::TitleChoiceOf(const QComboBox* titleList) const
 {
     // No selection counts as the first built-in title.
     const int item = std::max(titleList->currentIndex(), 0);
+    TitleChoice choice;
     if (item < kBuiltInTitleCount) {
         const ImageControl* const builtIn[kBuiltInTitleCount] = {Image325, Image326, Image321};
-        return {builtIn[item]->Bitmap().convertToFormat(kBitmapFormat), {}, false};
+        choice.picture = builtIn[item]->Bitmap();
+        return choice;
     }
-    return LoadPicture(ResourceItemPath(titleList->itemText(item)));
+    choice.path = ResourceItemPath(titleList->itemText(item));
+    return choice;
 }

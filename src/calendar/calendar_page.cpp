@@ -4,6 +4,7 @@
 #include "calendar/month_text.h"
 #include "compose/page.h"
 #include "pages/frame_image.h"
+#include "pages/photo_page.h"
 #include "raster/text_image.h"
 
 #include <memory>
@@ -31,33 +32,73 @@ TBitmapLayer* AddTextLayer(Page& page, const CalendarPageRequest& request, const
     return AttachLayer(page, std::move(layer), true, linked);
 }
 
-LoadedPicture Fetch(const PictureSource& source)
+// libjpeg's messages do not say which file they are about; the user is told.
+QString NamingTheFile(const QString& error, const QString& path)
 {
-    return source ? source() : LoadedPicture {};
+    if (path.isEmpty() || error.contains(path))
+        return error;
+    return error + QStringLiteral("\r\r") + path;
+}
+
+CalendarPageResult PictureFailed(const QString& error, const QString& path)
+{
+    CalendarPageResult result;
+    result.status = PageBuildStatus::PictureFailed;
+    result.error = error;
+    result.message = NamingTheFile(error, path);
+    return result;
 }
 
 } // namespace
 
-CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page)
+LoadedPicture LoadTitleImage(const TitleChoice& choice)
 {
-    const int w = request.photo.width();
-    const int h = request.photo.height();
-    const int b = request.border;
+    if (!choice.picture.isNull())
+        return {choice.picture.convertToFormat(kBitmapFormat), {}, false};
+    if (choice.path.isEmpty())
+        return {};
+    return LoadPicture(choice.path);
+}
+
+CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page, BuildProgress* progress)
+{
+    ClearPage(page);
+    LoadedPicture loaded = LoadPicture(request.path);
+    if (!loaded.Ok()) {
+        SetFailureCanvas(page.composition, page.composition.CanvasSize());
+        CalendarPageResult result;
+        result.status = PageBuildStatus::PhotoFailed;
+        result.error = loaded.error;
+        result.message = PhotoLoadFailureMessage(request.path);
+        return result;
+    }
+    const QImage photoImage = std::move(loaded.image);
+    const bool truncated = loaded.truncated;
+    const int w = photoImage.width();
+    const int h = photoImage.height();
+    const int b = ResolveBorderWidth(w, request.autoBorder, request.borderSpin);
     const CalendarGeometry g = ComputeCalendarGeometry(w, h, b);
+    auto withBorder = [b, truncated](CalendarPageResult result) {
+        result.border = b;
+        result.photoTruncated = truncated;
+        return result;
+    };
 
     PrepareCanvas(page.composition.MutableCanvas(), g.canvasWidth, g.canvasHeight, request.fill);
     page.composition.NotifyChanged();
 
     auto photo = std::make_unique<TBitmapLayer>();
-    photo->SetBitmap(request.photo);
+    photo->SetBitmap(photoImage);
     photo->SetLocation(Rect(b, b, b + w, b + h));
     photo->SetFilter(StretchFilter::Linear);
     AttachLayer(page, std::move(photo), true, false);
+    if (progress)
+        progress->PhotoPlaced(0);
 
     // "Blank" still gives a frame layer, fully transparent, with its row.
-    LoadedPicture frame = Fetch(request.frame);
+    LoadedPicture frame = LoadFrameImage(request.frame);
     if (!frame.error.isEmpty())
-        return {frame.error};
+        return withBorder(PictureFailed(frame.error, request.frame.path));
     if (frame.image.isNull()) {
         frame.image = QImage(w, h, kBitmapFormat);
         frame.image.fill(0);
@@ -76,9 +117,10 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
 
     // The strip spans the page between equal margins and is A / 20 tall
     // whatever the title picture's proportions.
-    LoadedPicture title = Fetch(request.title);
+    LoadedPicture title = LoadTitleImage(request.title);
     if (!title.Ok())
-        return {title.error.isEmpty() ? QStringLiteral("No title image") : title.error};
+        return withBorder(
+            PictureFailed(title.error.isEmpty() ? QStringLiteral("No title image") : title.error, request.title.path));
     std::unique_ptr<TBitmapLayer> strip = SplitFrameImage(title.image);
     title.image = QImage();
     strip->SetLocation(Rect(g.stripLeft, g.stripTop, g.stripRight, g.stripBottom));
@@ -95,5 +137,5 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     }
 
     AddClipLayer(page, request.clipColour, request.clipMask);
-    return {};
+    return withBorder({});
 }

@@ -8,29 +8,36 @@
 
 #include "calendar/calendar_layout.h"
 #include "pages/border.h"
+#include "pages/frame_image.h"
+#include "pages/page_build.h"
 #include "raster/picture_loader.h"
 
 #include <QImage>
 #include <QString>
 
-#include <functional>
-
 class HolidayList;
 struct Page;
 
-// A picture fetched at its step of the build, so that a file that fails to
-// load ends the build there with the layers made before it in place. A null
-// image with an empty error is "no picture" (the frame list's "Blank").
-using PictureSource = std::function<LoadedPicture()>;
+// What the selection of the title list names: a built-in title picture, or a
+// title file, read by its extension (*.ttl files are JPEG files). Neither is
+// "no title", which fails the build.
+struct TitleChoice {
+    QImage picture;
+    QString path;
+};
+
+// The title image of a choice, ARGB32.
+LoadedPicture LoadTitleImage(const TitleChoice& choice);
 
 struct CalendarPageRequest {
     int year = 0;
     int month = 0; // 1..12
-    QImage photo; // decoded at full size, opaque
-    int border = 0; // resolved from the photo's width by the caller
+    QString path; // the photo's full path; decoded at full size
+    bool autoBorder = true; // "Auto": the border follows the photo's width
+    int borderSpin = 0; // the spin's position, used when autoBorder is off
     BorderFill fill;
-    PictureSource frame; // frame image (colours over mask); "Blank" gives a transparent layer
-    PictureSource title; // title image of the same format, stretched into the strip
+    FrameChoice frame; // "Blank" gives a transparent frame layer
+    TitleChoice title; // frame image format, stretched into the weekday strip
     CalendarColours colours;
     const HolidayList* holidays = nullptr; // already holding the page's year
     QImage clipColour; // the clip decoration beside the page
@@ -38,12 +45,16 @@ struct CalendarPageRequest {
     qreal dotsPerInch = 96; // points to pixels for the texts
 };
 
-struct CalendarPageResult {
-    QString error; // a frame or title picture that could not be loaded; the build stopped there
-    bool Ok() const { return error.isEmpty(); }
+// A photo that does not load is PhotoFailed: the old page's canvas turns
+// black, no layers. A frame or title picture that does not load is
+// PictureFailed: the build stops at its step, the layers made before it stay;
+// its message names the file.
+struct CalendarPageResult : PageBuildResult {
+    bool photoTruncated = false; // the JPEG ended early; the page shows what was there
 };
 
-// Builds the page into `page`, which the caller has cleared, in this order:
-// canvas, photo, frame (always present), year, month number, month name,
-// title strip, day cells row by row, and the clip decoration last, selected.
-CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page);
+// Clears the page and builds the calendar page into it (see page_build.h),
+// in this order: canvas, photo, frame (always present), year, month number,
+// month name, title strip, day cells row by row, and the clip decoration
+// last, selected.
+CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page, BuildProgress* progress = nullptr);

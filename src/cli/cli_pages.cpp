@@ -278,11 +278,15 @@ int RunCalendar(std::span<const std::string> args)
     }
     MakeOutDir(options);
 
-    const QImage clipColour = builtin::LoadBuiltinPicture(builtin::kClipColor);
-    const QImage clipMask = builtin::LoadBuiltinPicture(builtin::kClipMask);
-    const FrameChoice frame = options.frame;
-    const QImage title = options.title;
-    const qreal dotsPerInch = ScreenDotsPerInch();
+    CalendarPageRequest base;
+    base.autoBorder = options.autoBorder;
+    base.borderSpin = options.borderSpin;
+    base.fill = options.fill;
+    base.frame = options.frame;
+    base.title.picture = options.title;
+    base.clipColour = builtin::LoadBuiltinPicture(builtin::kClipColor);
+    base.clipMask = builtin::LoadBuiltinPicture(builtin::kClipMask);
+    base.dotsPerInch = ScreenDotsPerInch();
 
     const int count = options.months;
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
@@ -295,31 +299,23 @@ int RunCalendar(std::span<const std::string> args)
         // The photos are taken in turn, from the first again after the last.
         const QString& path = options.photos[i % options.photos.size()];
         try {
-            const LoadedPicture photo = LoadPicture(path);
-            if (!photo.Ok()) {
-                outcome.error = path.toStdString() + ": " + photo.error.toStdString();
-            } else {
-                if (photo.truncated)
-                    outcome.warning = path.toStdString() + ": the JPEG data ends early";
-                // Each page converts on its own, as the window converts for the year it shows.
-                TSolLun converter(first);
-                HolidayList holidays;
-                holidays.AddLunarHolidays(converter, first.year());
+            // Each page converts on its own, as the window converts for the year it shows.
+            TSolLun converter(first);
+            HolidayList holidays;
+            holidays.AddLunarHolidays(converter, first.year());
 
-                CalendarPageRequest request;
-                request.year = first.year();
-                request.month = first.month();
-                request.photo = photo.image;
-                request.border = ResolveBorderWidth(photo.image.width(), options.autoBorder, options.borderSpin);
-                request.fill = options.fill;
-                request.frame = [&frame] { return LoadFrameImage(frame); };
-                request.title = [&title] { return LoadedPicture {title, {}, false}; };
-                request.holidays = &holidays;
-                request.clipColour = clipColour;
-                request.clipMask = clipMask;
-                request.dotsPerInch = dotsPerInch;
-                Page page;
-                const CalendarPageResult result = BuildCalendarPage(request, page);
+            CalendarPageRequest request = base;
+            request.year = first.year();
+            request.month = first.month();
+            request.path = path;
+            request.holidays = &holidays;
+            Page page;
+            const CalendarPageResult result = BuildCalendarPage(request, page);
+            if (result.status == PageBuildStatus::PhotoFailed) {
+                outcome.error = path.toStdString() + ": " + result.error.toStdString();
+            } else {
+                if (result.photoTruncated)
+                    outcome.warning = path.toStdString() + ": the JPEG data ends early";
                 if (!result.Ok())
                     outcome.error = name.toStdString() + ": " + result.error.toStdString();
                 else

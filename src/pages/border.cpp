@@ -1,6 +1,7 @@
 #include "pages/border.h"
 
 #include "raster/bitmap_memory.h"
+#include "raster/composition.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,4 +116,15 @@ void TilePattern(QImage& canvas, const QImage& pattern, const QRect& unfilled)
     }
     for (int y = ph; y < height; ++y)
         std::memcpy(canvas.scanLine(y), canvas.constScanLine(y - ph), rowBytes);
+}
+
+void SetFailureCanvas(Composition& composition, QSize size)
+{
+    composition.SetCanvas(QImage());
+    QImage black;
+    if (!size.isEmpty()) {
+        black = QImage(size, kBitmapFormat);
+        black.fill(0xFF000000u);
+    }
+    composition.SetCanvas(std::move(black));
 }

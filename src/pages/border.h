@@ -23,6 +23,12 @@ inline constexpr double kAutoBorderDivisor = 30.0;
 // writes the result back into the spin.
 int ResolveBorderWidth(int photoWidth, bool autoWidth, int spinPosition);
 
+class Composition;
+
+// The canvas of a page whose photo did not load: opaque black at `size`, the
+// old page's (none when there was no page). The old canvas goes first.
+void SetFailureCanvas(Composition& composition, QSize size);
+
 enum class FillMode { Colour, Pattern };
 
 struct BorderFill {

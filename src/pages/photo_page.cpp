@@ -222,12 +222,7 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
     RunAside([](std::vector<QImage> pictures) { return pictures.size(); }, std::move(oldPictures));
 
     auto photoFailed = [&](const QString& error) {
-        QImage black;
-        if (!oldCanvas.isEmpty()) {
-            black = QImage(oldCanvas, kBitmapFormat);
-            black.fill(0xFF000000u);
-        }
-        page.composition.SetCanvas(std::move(black));
+        SetFailureCanvas(page.composition, oldCanvas);
         result.status = PageBuildStatus::PhotoFailed;
         result.error = error;
         result.message = PhotoLoadFailureMessage(request.path, result.photoTooLarge ? error : QString());

@@ -7,6 +7,8 @@
 #include "raster/text_image.h"
 #include "test_helpers.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -30,6 +32,7 @@ QImage TitlePicture(int width, int height)
 struct Fixture {
     TSolLun converter {QDate(2000, 1, 1)};
     HolidayList holidays;
+    QTemporaryDir dir;
     CalendarPageRequest request;
 
     Fixture(int year, int month, int photoWidth, int photoHeight)
@@ -37,12 +40,13 @@ struct Fixture {
         holidays.AddLunarHolidays(converter, year);
         request.year = year;
         request.month = month;
-        request.photo = Filled(photoWidth, photoHeight, 0xFF336699);
-        request.border = photoWidth / 30;
+        // A PNG photo: read back pixel for pixel.
+        request.path = dir.filePath(QStringLiteral("photo.png"));
+        if (!Filled(photoWidth, photoHeight, 0xFF336699).save(request.path))
+            qFatal("cannot write the photo");
         request.fill.mode = FillMode::Colour;
         request.fill.colour = 0xFFFFFFFF;
-        request.frame = [] { return LoadedPicture {}; };
-        request.title = [] { return LoadedPicture {TitlePicture(2052, 200), {}, false}; };
+        request.title.picture = TitlePicture(2052, 200);
         request.holidays = &holidays;
         request.clipColour = Filled(40, 90, 0xFF808080);
         request.clipMask = Filled(40, 90, 0xFFFFFFFF);
@@ -194,7 +198,7 @@ private slots:
     void aFrameIsStretchedOverThePhoto()
     {
         Fixture f(2005, 9, 300, 200);
-        f.request.frame = [] { return LoadedPicture {TitlePicture(64, 96), {}, false}; };
+        f.request.frame.picture = TitlePicture(64, 96);
         Page page;
         QVERIFY(BuildCalendarPage(f.request, page).Ok());
         const TBitmapLayer* frame = LayerAt(page, 1);
@@ -202,26 +206,83 @@ private slots:
         QCOMPARE(frame->Location(), (FloatRect {10, 10, 310, 210}));
     }
 
-    void aBadFrameStopsAfterThePhoto()
+    // The message of a picture that does not load names its file, the
+    // loader's reason does not need to; the layers made before it stay.
+    void aBadPictureStopsTheBuildAtItsStep_data()
     {
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("layers");
+        // photo only; photo, frame, year, month number, month name
+        QTest::newRow("frame not a JPEG") << true << QByteArray("no JPEG here") << "Not a JPEG file" << 1;
+        QTest::newRow("title not a JPEG") << false << QByteArray("no JPEG here") << "Not a JPEG file" << 5;
+        QTest::newRow("title file missing") << false << QByteArray() << "" << 5;
+    }
+    void aBadPictureStopsTheBuildAtItsStep()
+    {
+        QFETCH(bool, frame);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QFETCH(int, layers);
         Fixture f(2005, 9, 300, 200);
-        f.request.frame = [] { return LoadedPicture {{}, QStringLiteral("Not a JPEG file"), false}; };
+        const QString path = f.dir.filePath(frame ? QStringLiteral("bad.frm") : QStringLiteral("bad.ttl"));
+        if (!bytes.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        if (frame)
+            f.request.frame.path = path;
+        else
+            f.request.title = TitleChoice {{}, path};
         Page page;
         const CalendarPageResult result = BuildCalendarPage(f.request, page);
-        QCOMPARE(result.error, QStringLiteral("Not a JPEG file"));
-        QCOMPARE(page.composition.Count(), 1);
-        QCOMPARE(int(page.rows.size()), 1);
+        QCOMPARE(result.status, PageBuildStatus::PictureFailed);
+        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(result.message, result.error.contains(path) ? result.error : result.error + "\r\r" + path);
+        QCOMPARE(result.border.value_or(-1), 10);
+        QCOMPARE(page.composition.Count(), layers);
+        QCOMPARE(int(page.rows.size()), layers);
     }
 
-    void aBadTitleKeepsTheLayersMadeBeforeIt()
+    void noTitleFailsTheBuild()
     {
         Fixture f(2005, 9, 300, 200);
-        f.request.title = [] { return LoadedPicture {{}, QStringLiteral("No such file"), false}; };
+        f.request.title = {};
         Page page;
         const CalendarPageResult result = BuildCalendarPage(f.request, page);
-        QCOMPARE(result.error, QStringLiteral("No such file"));
-        // photo, frame, year, month number, month name; no strip, days or clip
-        QCOMPARE(page.composition.Count(), 5);
+        QCOMPARE(result.status, PageBuildStatus::PictureFailed);
+        QCOMPARE(result.message, QStringLiteral("No title image"));
+    }
+
+    // A photo that does not load blackens the old page and leaves no layers.
+    void aBadPhotoAfterAPage()
+    {
+        Fixture f(2005, 9, 300, 200);
+        Page page;
+        QVERIFY(BuildCalendarPage(f.request, page).Ok());
+        const QSize oldSize = page.composition.CanvasSize();
+        f.request.path = f.dir.filePath(QStringLiteral("missing.jpg"));
+        const CalendarPageResult result = BuildCalendarPage(f.request, page);
+        QCOMPARE(result.status, PageBuildStatus::PhotoFailed);
+        QCOMPARE(result.message, QStringLiteral("Not JPG Format !\r\r") + f.request.path);
+        QVERIFY(!result.border);
+        QCOMPARE(page.composition.Count(), 0);
+        QVERIFY(page.rows.empty());
+        QCOMPARE(page.composition.Canvas(), Filled(oldSize.width(), oldSize.height(), 0xFF000000));
+    }
+
+    // The border follows the photo with "Auto", the spin without.
+    void theBorderIsResolvedFromTheRequest()
+    {
+        Fixture f(2005, 9, 300, 200);
+        Page page;
+        QCOMPARE(BuildCalendarPage(f.request, page).border.value_or(-1), 10);
+        f.request.autoBorder = false;
+        f.request.borderSpin = 4;
+        QCOMPARE(BuildCalendarPage(f.request, page).border.value_or(-1), 4);
+        QCOMPARE(LayerAt(page, 0)->Location(), (FloatRect {4, 4, 304, 204}));
     }
 };
 
