@@ -97,8 +97,7 @@ int RunLunar(std::span<const std::string> args)
         converter.solMonth = static_cast<std::uint16_t>(date.month);
         converter.solDay = static_cast<std::uint16_t>(date.day);
         if (!converter.SolToLun()) {
-            PrintError(
-                "fotavel-cli: lunar: solar " + parsed.positional[1] + " is not a date from 1881-01-30 to 2044-01-29\n");
+            ReportError("lunar: solar " + parsed.positional[1] + " is not a date from 1881-01-30 to 2044-01-29");
             return kExitFailed;
         }
         Print(FormatDate(converter.lunYear, converter.lunMonth, converter.lunDay) + (converter.isLeap ? " leap" : "")
@@ -111,8 +110,8 @@ int RunLunar(std::span<const std::string> args)
         converter.lunDay = static_cast<std::uint16_t>(date.day);
         converter.isLeap = leap;
         if (!converter.LunToSol()) {
-            PrintError("fotavel-cli: lunar: lunar " + parsed.positional[1] + (leap ? " leap" : "")
-                + " is not a date of lunar years 1881 to 2043\n");
+            ReportError("lunar: lunar " + parsed.positional[1] + (leap ? " leap" : "")
+                + " is not a date of lunar years 1881 to 2043");
             return kExitFailed;
         }
         // The converter counts a leap month the year does not have as the
@@ -123,8 +122,8 @@ int RunLunar(std::span<const std::string> args)
             back.solMonth = converter.solMonth;
             back.solDay = converter.solDay;
             if (!back.SolToLun() || !back.isLeap || back.lunMonth != date.month) {
-                PrintError("fotavel-cli: lunar: lunar year " + std::to_string(date.year)
-                    + " has no leap month after month " + std::to_string(date.month) + '\n');
+                ReportError("lunar: lunar year " + std::to_string(date.year) + " has no leap month after month "
+                    + std::to_string(date.month));
                 return kExitFailed;
             }
         }
@@ -149,8 +148,8 @@ int RunHolidays(std::span<const std::string> args)
     HolidayList holidays;
     holidays.AddLunarHolidays(converter, year);
     if (year < kFirstLunarYear || year > kLastLunarYear) {
-        PrintError("fotavel-cli: holidays: lunar year " + std::to_string(year)
-            + " is outside the tables (1881 to 2043); only the fixed holidays are listed\n");
+        ReportError("holidays: lunar year " + std::to_string(year)
+            + " is outside the tables (1881 to 2043); only the fixed holidays are listed");
     }
     for (const QString& entry : holidays.Entries())
         Print(entry.left(4).toStdString() + '\n');

@@ -3,12 +3,9 @@
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "exif/ExifReader.h"
+#include "raster/input_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -27,58 +24,22 @@ above, and backslash are written as \xHH. In the path only bytes below
 0x20, 0x7F and backslash are written so.
 
 Exit status: 0, 1 when a file does not exist or cannot be read (its line
-is printed all the same), 2 for a wrong command line.
+is printed all the same), 2 for a wrong command line. Only regular files
+are read, of at most 1 GiB.
 )";
 
-void AppendEscaped(std::string& out, unsigned char byte)
+// Why the file at `path` cannot be read, or an empty text when it can. The
+// read itself says so of the files it opens; this covers the others (a name
+// whose extension the reader does not take).
+std::string ReadProblem(const std::filesystem::path& path, const std::string& readError)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-}
-
-// A text of the reader: printable ASCII stays, every other byte is \xHH.
-std::string EscapeText(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || byte == '\\')
-            AppendEscaped(out, byte);
-        else
-            out += c;
-    }
-    return out;
-}
-
-// A path: bytes of 0x80 and above stay, so UTF-8 names remain readable.
-std::string EscapePath(std::string_view path)
-{
-    std::string out;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || byte == '\\')
-            AppendEscaped(out, byte);
-        else
-            out += c;
-    }
-    return out;
-}
-
-// Why the file at `path` cannot be read, or an empty text when it can.
-std::string ReadProblem(const std::filesystem::path& path)
-{
+    if (!readError.empty())
+        return readError;
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return "no such file";
-    if (status.type() == std::filesystem::file_type::directory)
-        return "is a directory";
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return std::strerror(errno);
-    return {};
+    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
+        return path.string() + ": no such file";
+    const InputFile file(path);
+    return file.Error();
 }
 
 } // namespace
@@ -97,13 +58,14 @@ int RunExif(std::span<const std::string> args)
     for (const std::string& name : parsed.positional) {
         const std::filesystem::path path(name);
         PhotoInfo info;
-        const bool found = ReadPhotoInfo(path, info);
+        std::string readError;
+        const bool found = ReadPhotoInfo(path, info, readError);
         Print(EscapePath(name) + '\t' + (found ? "true" : "false") + '\t' + EscapeText(info.StatusText) + '\t'
             + EscapeText(info.DateTimeText) + '\t' + EscapeText(info.MakerText) + '\t' + EscapeText(info.ModelText)
             + '\n');
-        const std::string problem = ReadProblem(path);
+        const std::string problem = ReadProblem(path, readError);
         if (!problem.empty()) {
-            PrintError("fotavel-cli: " + name + ": " + problem + '\n');
+            ReportError(problem);
             exitStatus = kExitFailed;
         }
     }

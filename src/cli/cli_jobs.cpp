@@ -1,5 +1,6 @@
 #include "cli/cli_jobs.h"
 
+#include "cli/cli_args.h"
 #include "raster/bitmap_memory.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void Progress::Show()
         return;
     m_shown = true;
     // \x1b[K clears what a longer earlier name left on the line.
-    std::fprintf(stderr, "\r[%d/%d] %s\x1b[K", m_done, m_total, m_name.c_str());
+    std::fprintf(stderr, "\r[%d/%d] %s\x1b[K", m_done, m_total, EscapePath(m_name).c_str());
     std::fflush(stderr);
 }
 

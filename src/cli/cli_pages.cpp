@@ -115,8 +115,8 @@ QStringList PageNames(const QStringList& photos)
                 = [&](const QString& candidate) { return takenBy.contains(candidate) || plain.contains(candidate); };
             for (int number = 2; taken(name); ++number)
                 name = QStringLiteral("%1-%2.jpg").arg(base).arg(number);
-            PrintError("fotavel-cli: " + photo.toStdString() + ": written as " + name.toStdString() + ", "
-                + (base + QStringLiteral(".jpg")).toStdString() + " being the page of " + first.toStdString() + '\n');
+            ReportError(photo.toStdString() + ": written as " + name.toStdString() + ", "
+                + (base + QStringLiteral(".jpg")).toStdString() + " being the page of " + first.toStdString());
         }
         takenBy.insert(name, photo);
         names.append(name);
@@ -175,7 +175,7 @@ bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>&
             built.push_back(json);
     }
     if (options.IsPhoto(*options.layersJson)) {
-        PrintError("fotavel-cli: " + options.layersJson->toStdString() + ": not written, it is one of the photos\n");
+        ReportError(options.layersJson->toStdString() + ": not written, it is one of the photos");
         return false;
     }
     const std::string text = LayersJsonArray(built);
@@ -197,9 +197,9 @@ int ReportOutcomes(const PageOptions& options, const std::vector<PageOutcome>& o
     std::vector<std::string> json;
     for (const PageOutcome& outcome : outcomes) {
         if (!outcome.warning.empty())
-            PrintError("fotavel-cli: " + outcome.warning + '\n');
+            ReportError(outcome.warning);
         if (!outcome.error.empty()) {
-            PrintError("fotavel-cli: " + outcome.error + '\n');
+            ReportError(outcome.error);
             status = kExitFailed;
         }
         json.push_back(outcome.json);
@@ -373,7 +373,7 @@ int RunSheet(std::span<const std::string> args)
             PageOutcome outcome;
             WritePage(page, options, name, outcome);
             if (!outcome.error.empty()) {
-                progress.Message("fotavel-cli: " + outcome.error + '\n');
+                progress.Message(ErrorLine(outcome.error));
                 status = kExitFailed;
             }
             json.push_back(outcome.json);
@@ -381,8 +381,7 @@ int RunSheet(std::span<const std::string> args)
         }
         const int lastPlaced = selected + end.photosPlaced - 1;
         if (end.failure) {
-            progress.Message(
-                "fotavel-cli: " + end.failure->path.toStdString() + ": " + end.failure->reason.toStdString() + '\n');
+            progress.Message(ErrorLine(end.failure->path.toStdString() + ": " + end.failure->reason.toStdString()));
             status = kExitFailed;
             selected = end.failure->fileIndex + 1;
         } else if (lastPlaced >= count - 1) {

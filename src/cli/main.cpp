@@ -70,7 +70,7 @@ void KeepLargeBlocks()
 void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        PrintError("fotavel-cli: " + message.toStdString() + '\n');
+        ReportError(message.toStdString());
 }
 
 } // namespace
@@ -108,13 +108,15 @@ int main(int argc, char** argv)
         try {
             return command.run(std::span(args).subspan(1));
         } catch (const UsageError& error) {
-            PrintError("fotavel-cli: " + std::string(error.what()) + "\nTry \"fotavel-cli " + name + " --help\".\n");
+            ReportError(error.what());
+            PrintError("Try \"fotavel-cli " + EscapePath(name) + " --help\".\n");
             return kExitUsage;
         } catch (const std::exception& error) {
-            PrintError("fotavel-cli: " + name + ": " + error.what() + '\n');
+            ReportError(name + ": " + error.what());
             return kExitFailed;
         }
     }
-    PrintError("fotavel-cli: unknown command \"" + name + "\"\nTry \"fotavel-cli --help\".\n");
+    ReportError("unknown command \"" + name + "\"");
+    PrintError("Try \"fotavel-cli --help\".\n");
     return kExitUsage;
 }

@@ -1,5 +1,7 @@
 #include "exif/ExifReader.h"
 
+#include "raster/input_file.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -41,28 +43,43 @@ private:
     std::span<const std::uint8_t> m_rest;
 };
 
+// Reads the file in blocks through InputFile: a FIFO or a device under a
+// photo's name is refused at once, and the walk's byte-sized reads cost no
+// system call each.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const std::filesystem::path& path)
-        : m_file(std::fopen(path.c_str(), "rb"), &std::fclose)
+        : m_file(path)
     {
     }
-    bool IsOpen() const { return m_file != nullptr; }
+    const InputFile& File() const { return m_file; }
     std::size_t Read(std::span<std::uint8_t> dst) override
     {
-        if (dst.empty() || m_failed)
-            return 0;
-        const std::size_t n = std::fread(dst.data(), 1, dst.size(), m_file.get());
-        // A directory opens on Linux and fails at its first read (EISDIR).
-        if (n < dst.size() && std::ferror(m_file.get()))
-            m_failed = true;
-        return n;
+        std::size_t done = 0;
+        while (done < dst.size()) {
+            if (m_next == m_end) {
+                if (!m_file.Ok())
+                    break;
+                m_next = 0;
+                m_end = m_file.Read(m_buffer);
+                if (m_end == 0)
+                    break;
+            }
+            const std::size_t n = std::min(dst.size() - done, m_end - m_next);
+            std::copy_n(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_next), n,
+                dst.begin() + static_cast<std::ptrdiff_t>(done));
+            m_next += n;
+            done += n;
+        }
+        return done;
     }
-    bool Failed() const override { return m_failed; }
+    bool Failed() const override { return !m_file.Ok(); }
 
 private:
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> m_file;
-    bool m_failed = false;
+    InputFile m_file;
+    std::array<std::uint8_t, 16 * 1024> m_buffer {};
+    std::size_t m_next = 0;
+    std::size_t m_end = 0;
 };
 
 std::optional<std::uint8_t> ReadByte(ByteSource& source)
@@ -515,7 +532,14 @@ std::optional<PhotoFileKind> KindFromFileName(const std::string& name)
 
 bool ReadPhotoInfo(const std::filesystem::path& path, PhotoInfo& info)
 {
+    std::string fileError;
+    return ReadPhotoInfo(path, info, fileError);
+}
+
+bool ReadPhotoInfo(const std::filesystem::path& path, PhotoInfo& info, std::string& fileError)
+{
     info = PhotoInfo {};
+    fileError.clear();
     std::error_code error;
     if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
         return false;
@@ -525,8 +549,12 @@ bool ReadPhotoInfo(const std::filesystem::path& path, PhotoInfo& info)
         if (!kind)
             return false;
         FileSource source(path);
-        if (source.IsOpen())
-            return ReadOpened(source, *kind, info);
+        if (source.File().Ok()) {
+            const bool found = ReadOpened(source, *kind, info);
+            fileError = source.File().Error();
+            return found;
+        }
+        fileError = source.File().Error();
     } catch (...) { // out of memory while handling the name
     }
     info.StatusText = kStatusIllegal;

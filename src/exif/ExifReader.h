@@ -56,5 +56,10 @@ enum class PhotoFileKind { Jpeg, Tiff };
 // is reported in StatusText.
 bool ReadPhotoInfo(const std::filesystem::path& path, PhotoInfo& info);
 
+// The same read, also giving in `fileError` why the file could not be opened
+// or read (naming it), or an empty text when it could. Only regular files of
+// at most 1 GiB are read; anything else is refused without waiting.
+bool ReadPhotoInfo(const std::filesystem::path& path, PhotoInfo& info, std::string& fileError);
+
 // The same read over the bytes of a file already in memory, given its kind.
 bool ReadPhotoInfo(std::span<const std::uint8_t> bytes, PhotoFileKind kind, PhotoInfo& info);

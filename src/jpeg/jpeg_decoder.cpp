@@ -3,8 +3,7 @@
 #include "jpeg/jpeg_error.h"
 #include "raster/bitmap_memory.h"
 #include "raster/color32.h"
-
-#include <QFile>
+#include "raster/picture_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -214,18 +213,10 @@ QImage JpegDecoder::DecodeData(QByteArrayView data)
 
 QImage JpegDecoder::DecodeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw JpegError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()).toStdString());
-    // Mapping spares a copy of the compressed data; a zero-byte file cannot be
-    // mapped and falls through to an empty read, which libjpeg reports.
-    const qint64 size = file.size();
-    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr)
-        return DecodeData(QByteArrayView(mapped, size));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw JpegError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    return DecodeData(bytes);
+    const FileBytes bytes = ReadPictureFile(path);
+    if (!bytes.Ok())
+        throw JpegError(bytes.error);
+    return DecodeData(ViewOf(bytes));
 }
 
 void JpegDecoder::CheckSize(JpegSize size)

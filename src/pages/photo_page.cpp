@@ -3,10 +3,10 @@
 #include "exif/ExifReader.h"
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_error.h"
+#include "raster/picture_file.h"
 #include "raster/picture_loader.h"
 #include "raster/text_image.h"
 
-#include <QFile>
 #include <QThread>
 #include <QThreadPool>
 
@@ -49,39 +49,6 @@ auto RunAside(Function function, Args... args) -> std::future<std::invoke_result
     BuildPool().start([task] { (*task)(); });
     return result;
 }
-
-// The compressed photo, mapped from its file where possible.
-class PhotoBytes {
-public:
-    explicit PhotoBytes(const QString& path)
-        : m_file(path)
-    {
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("Cannot open %1: %2").arg(path, m_file.errorString());
-            return;
-        }
-        const qint64 size = m_file.size();
-        if (uchar* mapped = size > 0 ? m_file.map(0, size) : nullptr) {
-            m_view = QByteArrayView(mapped, size);
-            return;
-        }
-        m_copy = m_file.readAll();
-        m_view = m_copy;
-    }
-
-    const QString& Error() const { return m_error; }
-    QByteArrayView View() const { return m_view; }
-    std::span<const std::uint8_t> Span() const
-    {
-        return {reinterpret_cast<const std::uint8_t*>(m_view.data()), static_cast<size_t>(m_view.size())};
-    }
-
-private:
-    QFile m_file;
-    QByteArray m_copy;
-    QByteArrayView m_view;
-    QString m_error;
-};
 
 struct DecodedPhoto {
     QImage image;
@@ -143,13 +110,13 @@ struct StampTexts {
     QString maker;
 };
 
-StampTexts ReadStampTexts(const PhotoPageRequest& request, const PhotoBytes* bytes)
+StampTexts ReadStampTexts(const PhotoPageRequest& request, const FileBytes* bytes)
 {
     PhotoInfo info;
     if (bytes != nullptr)
         ReadPhotoInfo(bytes->Span(), PhotoFileKind::Jpeg, info);
     else
-        ReadPhotoInfo(std::filesystem::path(request.path.toStdU16String()), info);
+        ReadPhotoInfo(NativePath(request.path), info);
     // The texts are the file's bytes as stored; EXIF ASCII is read as Latin-1.
     auto text = [](const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); };
     StampTexts texts;
@@ -233,11 +200,11 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
     // JPEG files go the fast road: the header gives the page's size, so the
     // canvas, the frame and the stamps are made while the photo decodes.
     // Other formats load first and the rest follows.
-    std::optional<PhotoBytes> bytes;
+    std::optional<FileBytes> bytes;
     DecodedPhoto photo;
     std::future<DecodedPhoto> photoTask;
-    // The decode reads the mapped file: should anything below throw, the
-    // decode must end before the mapping goes.
+    // The decode reads the file's bytes held here: should anything below
+    // throw, the decode must end before they go.
     struct WaitForDecode {
         std::future<DecodedPhoto>& task;
         ~WaitForDecode()
@@ -248,18 +215,18 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
     } waitForDecode {photoTask};
     QSize photoSize;
     if (IsJpegPath(request.path)) {
-        bytes.emplace(request.path);
-        if (!bytes->Error().isEmpty())
-            return photoFailed(bytes->Error());
+        bytes.emplace(ReadPictureFile(request.path));
+        if (!bytes->Ok())
+            return photoFailed(QString::fromStdString(bytes->error));
         try {
-            const JpegSize size = JpegDecoder::ReadSize(bytes->View());
+            const JpegSize size = JpegDecoder::ReadSize(ViewOf(*bytes));
             photoSize = QSize(size.width, size.height);
             JpegDecoder::CheckSize(size);
         } catch (const JpegError& e) {
             result.photoTooLarge = !photoSize.isEmpty();
             return photoFailed(QString::fromStdString(e.what()));
         }
-        photoTask = RunAside(DecodePhoto, bytes->View());
+        photoTask = RunAside(DecodePhoto, ViewOf(*bytes));
     } else {
         const LoadedPicture picture = LoadPicture(request.path);
         if (!picture.Ok())

@@ -3,7 +3,9 @@
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_error.h"
 #include "raster/color32.h"
+#include "raster/picture_file.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -27,15 +29,22 @@ LoadedPicture LoadPicture(const QString& path)
         }
         return result;
     }
-    QImageReader reader(path);
+    const FileBytes bytes = ReadPictureFile(path);
+    if (!bytes.Ok()) {
+        result.error = QString::fromStdString(bytes.error);
+        return result;
+    }
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data.get()), qsizetype(bytes.size));
+    QBuffer buffer(&data);
+    // The format the name's extension gives first, then the one the content
+    // shows, as a reader given the path takes them.
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
     reader.setAutoTransform(false);
     // Qt's own allocation limit refuses enormous pictures before decoding.
     reader.setAllocationLimit(int(kMaxJpegPixels * 4 / (1024 * 1024)));
     QImage image = reader.read();
     if (image.isNull()) {
-        // Qt says "File not found" of a folder as well.
-        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : reader.errorString();
-        result.error = QStringLiteral("Cannot read %1: %2").arg(path, reason);
+        result.error = QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
         return result;
     }
     result.image = image.convertToFormat(kBitmapFormat);

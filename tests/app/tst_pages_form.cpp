@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The page's bitmap layers, bottom to top (the selection band left out).
@@ -111,6 +113,8 @@ private slots:
         QTest::addColumn<QString>("reason"); // after the Part's message, if any
         QTest::newRow("not a JPEG") << QByteArray("this is not a picture") << QString();
         QTest::newRow("zero bytes") << QByteArray() << QString();
+        // Replaced by a FIFO after the list was read: refused, not waited on.
+        QTest::newRow("FIFO") << QByteArray("fifo") << QString();
         QByteArray enormous = PhotoJpeg(16, 16);
         const qsizetype sof = enormous.indexOf(QByteArray("\xFF\xC0", 2));
         for (int i : {5, 7}) {
@@ -134,6 +138,10 @@ private slots:
         ClickFile(form, 0);
         QCOMPARE(form.ImgView->Canvas().size(), QSize(320, 220));
         QVERIFY(!PageLayers(form).isEmpty());
+        if (QTest::currentDataTag() == QLatin1String("FIFO")) {
+            QVERIFY(QFile::remove(dir.filePath("b.jpg")));
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("b.jpg")).constData(), 0600), 0);
+        }
 
         ClickFile(form, 1);
         QCOMPARE(QApplication::overrideCursor(), nullptr);

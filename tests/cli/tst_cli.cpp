@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,7 +202,74 @@ private slots:
         const CliRun run = RunCli({"exif", dir.path()});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, dir.path().toUtf8() + "\tfalse\tNot an EXIF file\t\t\t\n");
-        QVERIFY(run.err.contains("is a directory"));
+        QVERIFY(run.err.contains("it is a folder"));
+    }
+
+    // Files under a photo's name that are not photos: each command reports
+    // the file and fails at once, without waiting on a FIFO, reading a device
+    // or reporting success for a file that cannot be read.
+    void commandsRefuseWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("reason");
+        const QStringList exif {"exif"};
+        const QStringList page {"page", "--out"};
+        const QStringList sheet {"sheet", "2x2", "--out"};
+        const QStringList calendar {"calendar", "--month", "2024-05", "--out"};
+        QTest::newRow("exif, FIFO") << exif << "fifo"
+                                    << "pipe (FIFO)"_qba;
+        QTest::newRow("exif, link to /dev/zero") << exif << "zero"
+                                                 << "device"_qba;
+        QTest::newRow("exif, unreadable") << exif << "mem"
+                                          << "Input/output error"_qba;
+        QTest::newRow("page, FIFO") << page << "fifo"
+                                    << "pipe (FIFO)"_qba;
+        QTest::newRow("page, link to /dev/zero") << page << "zero"
+                                                 << "device"_qba;
+        QTest::newRow("sheet, FIFO") << sheet << "fifo"
+                                     << "pipe (FIFO)"_qba;
+        QTest::newRow("calendar, FIFO") << calendar << "fifo"
+                                        << "pipe (FIFO)"_qba;
+    }
+
+    void commandsRefuseWhatIsNotAFile()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath("photo.jpg");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(photo).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(kind == "zero" ? "/dev/zero" : "/proc/self/mem", photo));
+        QStringList args = command;
+        if (command.last() == "--out")
+            args << dir.filePath("out");
+        const CliRun run = RunCli(args << photo);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(photo.toUtf8()) && run.err.contains(reason), run.err.constData());
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/photo.jpg")));
+    }
+
+    // Control and escape sequences in a name never reach the terminal raw.
+    void fileNamesOnStandardErrorAreEscaped()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString odd = dir.filePath("red\x1b[31m\nline.jpg");
+        const CliRun exif = RunCli({"exif", odd});
+        QCOMPARE(exif.exitCode, 1);
+        QVERIFY2(exif.err.contains("red\\x1B[31m\\x0Aline.jpg: no such file\n"), exif.err.constData());
+        const CliRun page = RunCli({"page", "--out", dir.filePath("out"), odd});
+        QCOMPARE(page.exitCode, 1);
+        QVERIFY2(page.err.contains("red\\x1B[31m\\x0Aline.jpg"), page.err.constData());
+        for (const QByteArray& err : {exif.err, page.err}) {
+            QVERIFY(!err.contains('\x1b'));
+            QCOMPARE(err.count('\n'), 1);
+        }
     }
 
     void lunar_data()
