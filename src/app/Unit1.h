@@ -307,4 +307,5 @@ private:
     Page m_page;
     QLabel* m_dragPicture = nullptr; // shows ImageList2 while a row is dragged
     QPoint m_dragOffset; // the press point in the dragged row
+    int m_wheelRest = 0; // wheel turn short of a whole notch, in eighths of a degree
 };

@@ -31,11 +31,18 @@ void TForm1::ImgViewMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
     Label1->hide();
 }
 
-// One notch away from the user (+120) zooms out by a percentage point;
-// deltas under a notch change nothing.
+// One notch away from the user (+120) zooms out by a percentage point, with
+// or without Ctrl. Smooth-scrolling devices send parts of a notch: they add
+// up until they make whole notches, and a turn the other way starts afresh.
 void TForm1::ImgViewMouseWheel(int wheelDelta, Qt::KeyboardModifiers, QPoint)
 {
-    PSEdit1->SetValue(PSEdit1->Value() - wheelDelta / kWheelNotch);
+    if ((m_wheelRest < 0 && wheelDelta > 0) || (m_wheelRest > 0 && wheelDelta < 0))
+        m_wheelRest = 0;
+    m_wheelRest += wheelDelta;
+    const int notches = m_wheelRest / kWheelNotch;
+    m_wheelRest -= notches * kWheelNotch;
+    if (notches != 0)
+        PSEdit1->SetValue(PSEdit1->Value() - notches);
 }
 
 void TForm1::CheckBox1Click()

@@ -15,10 +15,10 @@
 namespace {
 
 // Turns the wheel over the middle of the view's viewport.
-void Wheel(ImgView* view, int delta)
+void Wheel(ImgView* view, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF at(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
-    QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
         Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &event);
 }
@@ -107,6 +107,32 @@ private slots:
         Wheel(view, 120);
         QCOMPARE(Form().PSEdit1->Value(), 10);
         QCOMPARE(view->Scale(), 0.1f);
+    }
+
+    // Parts of a notch, as touchpads and high-resolution wheels send them.
+    void wheelPartsAddUp_data()
+    {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("eight eighths of a notch")
+            << QList<int> {15, 15, 15, 15, 15, 15, 15, 15} << Qt::KeyboardModifiers() << 29;
+        QTest::newRow("seven eighths") << QList<int> {15, 15, 15, 15, 15, 15, 15} << Qt::KeyboardModifiers() << 30;
+        QTest::newRow("a notch and a half twice") << QList<int> {-180, -180} << Qt::KeyboardModifiers() << 33;
+        // Without the fresh start -60 would be left and nothing would change.
+        QTest::newRow("a turn back starts afresh") << QList<int> {60, -60, -60} << Qt::KeyboardModifiers() << 31;
+        QTest::newRow("with Ctrl") << QList<int> {-120, -40, -40, -40} << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                   << 32;
+    }
+    void wheelPartsAddUp()
+    {
+        QFETCH(QList<int>, deltas);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, zoom);
+        for (const int delta : deltas)
+            Wheel(Form().ImgView, delta, modifiers);
+        QCOMPARE(Form().PSEdit1->Value(), zoom);
+        QCOMPARE(Form().ImgView->Scale(), zoom / 100.0f);
     }
 
     void doubleClickGivesFullSize()
