@@ -4,6 +4,7 @@
 
 #include "app/Unit1.h"
 
+#include "pages/resource_folders.h"
 #include "raster/fonts.h"
 #include "raster/picture_loader.h"
 #include "widgets/ImgView.h"
@@ -153,11 +154,11 @@ void TForm1::FormCreate()
     bufferFont.setBold(true);
     ImgView->BufferFont() = bufferFont;
 
+    // A clip picture that does not load leaves the built-in clip; the frame
+    // and title lists are filled all the same.
     QString error;
-    if (!LoadClipPicture(&error)) {
+    if (!LoadClipPicture(&error))
         ShowError(error);
-        return;
-    }
     DiscoverResources();
     ComboBox1->setCurrentIndex(0);
     ComboBox2->setCurrentIndex(0);
@@ -172,21 +173,26 @@ void TForm1::FormDestroy()
 
 bool TForm1::LoadClipPicture(QString* error)
 {
-    const QDir current = QDir::current();
-    const QString colorPath = current.filePath(QStringLiteral("rgb.jpg"));
-    const QString maskPath = current.filePath(QStringLiteral("alpha.jpg"));
+    const QDir folder(ClipPictureFolder(QDir::currentPath()));
+    const QString colorPath = folder.filePath(QStringLiteral("rgb.jpg"));
+    const QString maskPath = folder.filePath(QStringLiteral("alpha.jpg"));
     if (!QFileInfo(colorPath).isFile() || !QFileInfo(maskPath).isFile()) {
         return true;
     }
-    // The picture loader picks the format by the file's extension.
-    for (const auto& [path, control] : {std::pair {colorPath, Image323}, std::pair {maskPath, Image324}}) {
-        const LoadedPicture picture = LoadPicture(path);
-        if (!picture.Ok()) {
-            *error = QStringLiteral("%1\n\n%2").arg(picture.error, QDir::toNativeSeparators(path));
+    // The picture loader picks the format by the file's extension. Both
+    // pictures load before either replaces the built-in one, so colour and
+    // mask always belong together.
+    LoadedPicture pictures[2];
+    const QString paths[2] = {colorPath, maskPath};
+    for (int i = 0; i < 2; ++i) {
+        pictures[i] = LoadPicture(paths[i]);
+        if (!pictures[i].Ok()) {
+            *error = QStringLiteral("%1\n\n%2").arg(pictures[i].error, QDir::toNativeSeparators(paths[i]));
             return false;
         }
-        control->SetBitmap(picture.image);
     }
+    Image323->SetBitmap(pictures[0].image);
+    Image324->SetBitmap(pictures[1].image);
     return true;
 }
 
@@ -198,21 +204,29 @@ void TForm1::ShowError(const QString& message)
     box->open();
 }
 
+// The file list reads each folder of ResourceFolders in turn, with the mask
+// of the kind, and comes back to the start-up directory's photos.
 void TForm1::DiscoverResources()
 {
-    FileListBox1->SetMask(QStringLiteral("*.ttl"));
-    for (int i = 0; i < FileListBox1->count(); ++i) {
-        FileListBox1->setCurrentRow(i);
-        const QString name = FileListBox1->currentItem()->text();
-        ComboBox2->addItem(name + kResourceSeparator + FileListBox1->FileName());
-    }
-    FileListBox1->SetMask(QStringLiteral("*.frm"));
-    for (int i = 0; i < FileListBox1->count(); ++i) {
-        FileListBox1->setCurrentRow(i);
-        const QString item = FileListBox1->currentItem()->text() + kResourceSeparator + FileListBox1->FileName();
-        ComboBox1->addItem(item);
-        ComboBox3->addItem(item);
-    }
+    const QString start = FileListBox1->Directory();
+    auto items = [this, &start](ResourceKind kind, const QString& mask) {
+        QStringList found;
+        FileListBox1->SetMask(mask);
+        for (const QString& folder : ResourceFolders(kind, start)) {
+            if (folder != FileListBox1->Directory())
+                FileListBox1->SetDirectory(folder);
+            for (int i = 0; i < FileListBox1->count(); ++i) {
+                FileListBox1->setCurrentRow(i);
+                found << FileListBox1->currentItem()->text() + kResourceSeparator + FileListBox1->FileName();
+            }
+        }
+        FileListBox1->SetDirectory(start);
+        return found;
+    };
+    ComboBox2->addItems(items(ResourceKind::Titles, QStringLiteral("*.ttl")));
+    const QStringList frames = items(ResourceKind::Frames, QStringLiteral("*.frm"));
+    ComboBox1->addItems(frames);
+    ComboBox3->addItems(frames);
     FileListBox1->SetMask(QStringLiteral("*.jpg"));
 }
 

@@ -51,6 +51,32 @@ QString Item(const QString& dir, const QString& name)
     return name + QString(49, ' ') + "~" + dir + "/" + name;
 }
 
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
 } // namespace
 
 class TestForm : public QObject {
@@ -298,13 +324,15 @@ private slots:
         }
     }
 
-    void unreadableClipIsReportedAndEndsStartUp_data()
+    void unreadableClipIsReportedOnce_data()
     {
         QTest::addColumn<QString>("broken");
         QTest::newRow("rgb.jpg") << "rgb.jpg";
         QTest::newRow("alpha.jpg") << "alpha.jpg";
     }
-    void unreadableClipIsReportedAndEndsStartUp()
+    // The error shows once; the built-in clip stays whole (colour and mask
+    // together) and the frame and title lists are filled as without it.
+    void unreadableClipIsReportedOnce()
     {
         QFETCH(QString, broken);
         QTemporaryDir dir;
@@ -314,21 +342,99 @@ private slots:
         QVERIFY(WriteTestJpeg(dir.filePath("frame.frm"), {8, 8}, Qt::white));
         FormFixture f(dir.path());
 
-        auto* box = f.form->findChild<QMessageBox*>("errorBox");
-        QVERIFY(box != nullptr);
+        const QList<QMessageBox*> boxes = f.form->findChildren<QMessageBox*>("errorBox");
+        QCOMPARE(boxes.size(), 1);
+        QMessageBox* box = boxes.front();
         QTRY_VERIFY(box->isVisible());
         QVERIFY2(box->text().contains(QDir(dir.path()).filePath(broken)), qPrintable(box->text()));
-        // Discovery and the selection of item 0 did not run.
-        QCOMPARE(Items(f.form->ComboBox3), kFrameItems);
+        QCOMPARE(f.form->Image323->Bitmap(), builtin::LoadBuiltinPicture(builtin::kClipColor));
+        QCOMPARE(f.form->Image324->Bitmap(), builtin::LoadBuiltinPicture(builtin::kClipMask));
+        QCOMPARE(Items(f.form->ComboBox3), kFrameItems + QStringList {Item(QDir::cleanPath(dir.path()), "frame.frm")});
         for (QComboBox* combo : {f.form->ComboBox1, f.form->ComboBox2, f.form->ComboBox3}) {
-            QCOMPARE(combo->currentIndex(), -1);
+            QCOMPARE(combo->currentIndex(), 0);
         }
-        // The earlier steps ran, and the window goes on working.
         QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet2);
         box->accept();
         QTRY_VERIFY(f.form->findChild<QMessageBox*>("errorBox") == nullptr);
-        f.form->PageControl1->setCurrentIndex(0);
-        QCOMPARE(f.form->PageControl1->currentWidget(), f.form->TabSheet1);
+    }
+
+    // Frames and titles of the user's data folder and of the system's data
+    // folders follow the start-up directory's, in the XDG order.
+    void userFramesAndTitlesFollowTheStartupDirectory()
+    {
+        QTemporaryDir root;
+        const QString r = QDir::cleanPath(root.path());
+        const QString start = r + "/start";
+        const QString home = r + "/data-home/fotavel";
+        const QString dirs[] = {r + "/data-dir1/fotavel", r + "/data-dir2/fotavel"};
+        for (const QString& folder :
+            {start, home + "/frames", home + "/titles", dirs[0] + "/frames", dirs[1] + "/frames", dirs[1] + "/titles"})
+            QVERIFY(QDir().mkpath(folder));
+        for (const QString& path : {start + "/s.frm", start + "/s.ttl", start + "/photo.jpg", home + "/frames/h.FRM",
+                 home + "/frames/not a frame.jpg", home + "/titles/h.ttl", dirs[0] + "/frames/d1.frm",
+                 dirs[1] + "/frames/d2.frm", dirs[1] + "/titles/d2.ttl"})
+            QVERIFY(WriteTestJpeg(path, {8, 8}, Qt::white));
+        const ScopedEnvironment dataHome("XDG_DATA_HOME", r + "/data-home");
+        const ScopedEnvironment dataDirs("XDG_DATA_DIRS", r + "/data-dir1:" + r + "/data-dir2");
+
+        FormFixture f(start);
+        const QStringList frames = kFrameItems
+            + QStringList {Item(start, "s.frm"), Item(home + "/frames", "h.FRM"), Item(dirs[0] + "/frames", "d1.frm"),
+                Item(dirs[1] + "/frames", "d2.frm")};
+        QCOMPARE(Items(f.form->ComboBox1), frames);
+        QCOMPARE(Items(f.form->ComboBox3), frames);
+        const QStringList titles = kTitleItems
+            + QStringList {Item(start, "s.ttl"), Item(home + "/titles", "h.ttl"), Item(dirs[1] + "/titles", "d2.ttl")};
+        QCOMPARE(Items(f.form->ComboBox2), titles);
+        QCOMPARE(f.form->FileListBox1->Directory(), start);
+        QCOMPARE(Entries(f.form->FileListBox1), QStringList {"photo.jpg"});
+    }
+
+    // rgb.jpg and alpha.jpg come from the start-up directory unless it is
+    // the home folder; then from the user's data folder.
+    void clipPictureFolder_data()
+    {
+        QTest::addColumn<bool>("startInHome");
+        QTest::addColumn<bool>("inStartup");
+        QTest::addColumn<bool>("inDataHome");
+        QTest::addColumn<QColor>("expected"); // invalid: the built-in clip
+        QTest::newRow("start-up directory") << false << true << true << QColor(Qt::red);
+        QTest::newRow("home: data folder") << true << true << true << QColor(Qt::blue);
+        QTest::newRow("home: none in data folder") << true << true << false << QColor();
+        QTest::newRow("elsewhere: data folder unused") << false << false << true << QColor();
+    }
+    void clipPictureFolder()
+    {
+        QFETCH(bool, startInHome);
+        QFETCH(bool, inStartup);
+        QFETCH(bool, inDataHome);
+        QFETCH(QColor, expected);
+        QTemporaryDir root;
+        const QString home = root.filePath("home");
+        const QString other = root.filePath("photos");
+        const QString data = root.filePath("data");
+        const QString start = startInHome ? home : other;
+        for (const QString& folder : {home, other, data + "/fotavel"})
+            QVERIFY(QDir().mkpath(folder));
+        if (inStartup) {
+            QVERIFY(WriteTestJpeg(start + "/rgb.jpg", {30, 20}, Qt::red));
+            QVERIFY(WriteTestJpeg(start + "/alpha.jpg", {30, 20}, Qt::white));
+        }
+        if (inDataHome) {
+            QVERIFY(WriteTestJpeg(data + "/fotavel/rgb.jpg", {24, 16}, Qt::blue));
+            QVERIFY(WriteTestJpeg(data + "/fotavel/alpha.jpg", {24, 16}, Qt::white));
+        }
+        const ScopedEnvironment homeVariable("HOME", home);
+        const ScopedEnvironment dataHome("XDG_DATA_HOME", data);
+        FormFixture f(start);
+        const QImage& color = f.form->Image323->Bitmap();
+        if (!expected.isValid()) {
+            QCOMPARE(color, builtin::LoadBuiltinPicture(builtin::kClipColor));
+            return;
+        }
+        const QRgb middle = color.pixel(color.width() / 2, color.height() / 2);
+        QVERIFY2(qAbs(qRed(middle) - expected.red()) < 16 && qAbs(qBlue(middle) - expected.blue()) < 16,
+            qPrintable(QColor(middle).name()));
     }
 
     void splashIsDrawnInViewPixels()
