@@ -65,7 +65,7 @@ void TForm1::Panel9Click()
     RadioButton1->setChecked(true);
     Panel10->SetColor(colour);
     if (!ImgView->CanvasEmpty()) {
-        ImgView->Canvas().fill(ColorToColor32(colour));
+        ImgView->MutableCanvas().fill(ColorToColor32(colour));
         ImgView->Changed();
     }
 }
@@ -82,14 +82,14 @@ void TForm1::Image327Click()
         return;
     }
     Image327->SetBitmap(picture.image);
-    TilePattern(ImgView->Canvas(), Image327->Bitmap());
+    TilePattern(ImgView->MutableCanvas(), Image327->Bitmap());
     ImgView->Changed();
 }
 
 void TForm1::RadioButton1Click()
 {
     if (!ImgView->CanvasEmpty()) {
-        ImgView->Canvas().fill(ColorToColor32(Panel10->Color()));
+        ImgView->MutableCanvas().fill(ColorToColor32(Panel10->Color()));
         ImgView->Changed();
     }
     ImgView->setFocus();
@@ -98,7 +98,7 @@ void TForm1::RadioButton1Click()
 void TForm1::RadioButton2Click()
 {
     if (!ImgView->CanvasEmpty()) {
-        TilePattern(ImgView->Canvas(), Image327->Bitmap());
+        TilePattern(ImgView->MutableCanvas(), Image327->Bitmap());
         ImgView->Changed();
     }
     ImgView->setFocus();

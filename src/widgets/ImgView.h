@@ -43,10 +43,12 @@ public:
     const Composition& Layers() const { return *m_composition; }
     void SetComposition(Composition* composition);
 
-    // The composition's canvas. It is empty (null) until a page exists. After
-    // changing its pixels or its size through Canvas(), call Changed().
-    QImage& Canvas() { return m_composition->MutableCanvas(); }
+    // The composition's canvas. It is empty (null) until a page exists.
     const QImage& Canvas() const { return m_composition->Canvas(); }
+    // Write access: marks the canvas changed, so the canvas as drawn is made
+    // again on the next repaint. After changing its pixels or its size
+    // through it, call Changed(). Reading goes through Canvas().
+    QImage& MutableCanvas() { return m_composition->MutableCanvas(); }
     void SetCanvas(QImage canvas);
     bool CanvasEmpty() const
     {

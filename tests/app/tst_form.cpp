@@ -484,7 +484,7 @@ private slots:
         QCOMPARE(view->Buffer(), atStart);
         // Nor does a small page in the middle of the view, away from it.
         view->SetCanvas(QImage(10, 10, QImage::Format_ARGB32));
-        view->Canvas().fill(Qt::white);
+        view->MutableCanvas().fill(Qt::white);
         view->Changed();
         view->RenderBuffer();
         QCOMPARE(view->Buffer().copy(0, 0, 240, 60), atStart.copy(0, 0, 240, 60));

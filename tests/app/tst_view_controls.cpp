@@ -87,9 +87,15 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, zoom);
         ShowPage(view, canvas);
+        // A preset only reads the canvas's size: the canvas as drawn, made on
+        // the first draw, is kept, not made again for the new scale.
+        Form().ImgView->RenderBuffer();
+        const qint64 drawn = Form().ImgView->Layers().CanvasDrawCache().cacheKey();
         QTest::mouseClick(m_fixture->Control<QToolButton>(qPrintable(button)), Qt::LeftButton);
         QCOMPARE(Form().PSEdit1->Value(), zoom);
         QCOMPARE(Form().ImgView->Scale(), zoom / 100.0f);
+        Form().ImgView->RenderBuffer();
+        QCOMPARE(Form().ImgView->Layers().CanvasDrawCache().cacheKey(), drawn);
     }
 
     void wheelZooms()
