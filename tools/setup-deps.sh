@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev libgl-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libcairo2-dev
+  poppler-utils
   libbenchmark-dev
   fonts-wine fonts-nanum fonts-dejavu-core
   xvfb xauth
