@@ -98,6 +98,14 @@ const std::string_view kPageOptionsHelp = R"(Options (defaults as the window sta
   --layers-json FILE     writes the layer stack of every page built, as JSON
 )";
 
+const std::string_view kPdfOptionsHelp
+    = R"(  --pdf FILE             also writes every page built into FILE, one PDF page
+                         each, in order, the JPEG pictures embedded as they are
+  --paper page|a4|letter the PDF's paper: the page's own size at 300 dpi
+                         (default), or A4 or Letter, turned to the page's shape,
+                         the page fitted inside a half-inch margin
+)";
+
 bool PageOptions::IsPhoto(const QString& path) const
 {
     const QString target = QFileInfo(path).canonicalFilePath();
@@ -119,6 +127,10 @@ std::vector<OptionDef> PageOptionDefs(int extra)
     if (Has(extra, PageCommandOption::Month)) {
         defs.push_back({"--month", true});
         defs.push_back({"--months", true});
+    }
+    if (Has(extra, PageCommandOption::Pdf)) {
+        defs.push_back({"--pdf", true});
+        defs.push_back({"--paper", true});
     }
     return defs;
 }
@@ -153,6 +165,22 @@ PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra)
         options.year = ParseInt(month->substr(0, 4), 1, 9999, "the year of --month");
         options.month = ParseInt(month->substr(5, 2), 1, 12, "the month of --month");
         options.months = ParseInt(parsed.Value("--months").value_or("1"), 1, 1200, "--months");
+    }
+
+    if (Has(extra, PageCommandOption::Pdf)) {
+        if (const std::optional<std::string> pdf = parsed.Value("--pdf")) {
+            if (pdf->empty())
+                throw UsageError("--pdf needs a FILE");
+            options.pdf = ToQString(*pdf);
+        }
+        if (const std::optional<std::string> paper = parsed.Value("--paper")) {
+            if (!options.pdf)
+                throw UsageError("--paper goes with --pdf FILE");
+            const std::optional<PdfPaper> named = PdfPaperNamed(*paper);
+            if (!named)
+                throw UsageError("--paper is page, a4 or letter, not \"" + *paper + "\"");
+            options.paper = *named;
+        }
     }
 
     for (const std::string& photo : parsed.positional) {

@@ -4,6 +4,7 @@
 // window's defaults, and the pictures they name, loaded once per run.
 
 #include "cli/cli_args.h"
+#include "output/pdf_writer.h"
 #include "pages/border.h"
 #include "pages/frame_image.h"
 
@@ -22,6 +23,7 @@ enum class PageCommandOption {
     Stamps = 2, // --date, --no-date, --maker, --no-maker
     Title = 4, // --title
     Month = 8, // --month, --months
+    Pdf = 16, // --pdf, --paper
 };
 
 struct PageOptions {
@@ -39,6 +41,8 @@ struct PageOptions {
     int year = 0; // --month
     int month = 0;
     int months = 1;
+    std::optional<QString> pdf; // --pdf: every page built, also in one PDF
+    PdfPaper paper = PdfPaper::Page;
     QStringList photos;
     QSet<QString> photoFiles; // the photos' canonical paths
 
@@ -65,5 +69,6 @@ public:
     }
 };
 
-// The help text of the shared options.
+// The help text of the shared options, and of --pdf and --paper.
 extern const std::string_view kPageOptionsHelp;
+extern const std::string_view kPdfOptionsHelp;

@@ -10,6 +10,7 @@
 #include "cli/cli_page_options.h"
 #include "compose/page.h"
 #include "output/jpeg_save.h"
+#include "output/pdf_writer.h"
 #include "pages/photo_page.h"
 #include "pages/sheet_builder.h"
 #include "raster/builtin_pictures.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QSet>
 
 #include <memory>
@@ -81,9 +83,9 @@ Exit status: 0, 1 when a photo or a page failed (the others were done), 2 for
 a wrong command line.
 )";
 
-std::string Help(std::string_view command)
+std::string Help(std::string_view command, std::string_view more = {})
 {
-    return std::string(command) + '\n' + std::string(kPageOptionsHelp) + std::string(kExitHelp);
+    return std::string(command) + '\n' + std::string(kPageOptionsHelp) + std::string(more) + std::string(kExitHelp);
 }
 
 // What building one page gave: the messages of its failure and of a
@@ -129,19 +131,40 @@ QString OutputPath(const PageOptions& options, const QString& name)
     return QDir(options.outDir).filePath(name);
 }
 
+// The JPEG bytes of a page, kept for the PDF, written to `path` as they are.
+PendingSave WriteJpegBytes(const QByteArray& jpeg, const QString& path)
+{
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        return PendingSave({QStringLiteral("Cannot create %1: %2").arg(path, file->errorString())});
+    if (file->write(jpeg) != jpeg.size()) {
+        const QString reason = file->errorString();
+        file->cancelWriting();
+        return PendingSave({QStringLiteral("Cannot write %1: %2").arg(path, reason)});
+    }
+    return PendingSave(std::move(file));
+}
+
 // Writes a built page as OUT/name; outcome.error is the message of a failure
 // and stays empty when written. With `later`, the file is put in place there
 // (outcome is written once more then) and the caller must leave outcome
-// alone until `later` is done.
-void WritePage(
-    const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome, Finishers* later = nullptr)
+// alone until `later` is done. With `pdfPage` (--pdf), the page is encoded
+// once, and its JPEG bytes are both written and kept there.
+void WritePage(const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome,
+    Finishers* later = nullptr, PdfPageImage* pdfPage = nullptr)
 {
     const QString path = OutputPath(options, name);
     if (options.IsPhoto(path)) {
         outcome.error = path.toStdString() + ": not written, it is one of the photos";
         return;
     }
-    auto pending = std::make_shared<PendingSave>(WritePageJpeg(page.composition, options.quality, path));
+    std::shared_ptr<PendingSave> pending;
+    if (pdfPage) {
+        *pdfPage = PdfPageOf(page.composition, options.quality);
+        pending = std::make_shared<PendingSave>(WriteJpegBytes(pdfPage->jpeg, path));
+    } else {
+        pending = std::make_shared<PendingSave>(WritePageJpeg(page.composition, options.quality, path));
+    }
     outcome.error.clear();
     if (options.layersJson)
         outcome.json = PageLayersJson(page, name.toStdString());
@@ -188,6 +211,29 @@ bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>&
         return false;
     }
     return true;
+}
+
+// With --pdf, writes the pages built, in build order, into the one PDF.
+bool WritePagesPdf(const PageOptions& options, const std::vector<PdfPageImage>& pages)
+{
+    if (!options.pdf)
+        return true;
+    if (options.IsPhoto(*options.pdf)) {
+        PrintError("fotavel-cli: " + options.pdf->toStdString() + ": not written, it is one of the photos\n");
+        return false;
+    }
+    std::vector<PdfPageImage> built;
+    for (const PdfPageImage& page : pages)
+        if (!page.jpeg.isEmpty())
+            built.push_back(page);
+    if (built.empty()) {
+        PrintError("fotavel-cli: " + options.pdf->toStdString() + ": not written, no page was built\n");
+        return false;
+    }
+    const SaveResult saved = WritePdf(built, options.paper, *options.pdf);
+    if (!saved.ok())
+        PrintError("fotavel-cli: " + saved.error.toStdString() + '\n');
+    return saved.ok();
 }
 
 // Prints the pages' messages in build order and writes the layers; the exit status.
@@ -264,11 +310,11 @@ int RunPage(std::span<const std::string> args)
 int RunCalendar(std::span<const std::string> args)
 {
     constexpr int kExtra = static_cast<int>(PageCommandOption::Frame) | static_cast<int>(PageCommandOption::Title)
-        | static_cast<int>(PageCommandOption::Month);
+        | static_cast<int>(PageCommandOption::Month) | static_cast<int>(PageCommandOption::Pdf);
     const std::vector<OptionDef> defs = PageOptionDefs(kExtra);
     const ParsedArgs parsed = ParseArgs(args, defs);
     if (parsed.help) {
-        Print(Help(kCalendarHelp));
+        Print(Help(kCalendarHelp, kPdfOptionsHelp));
         return kExitOk;
     }
     const PageOptions options = ReadPageOptions(parsed, kExtra);
@@ -290,6 +336,7 @@ int RunCalendar(std::span<const std::string> args)
 
     const int count = options.months;
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
+    std::vector<PdfPageImage> pdfPages(options.pdf ? static_cast<std::size_t>(count) : 0);
     Progress progress(count);
     Finishers finishers(options.jobs);
     RunParallel(count, options.jobs, [&](int i) {
@@ -319,7 +366,8 @@ int RunCalendar(std::span<const std::string> args)
                 if (!result.Ok())
                     outcome.error = name.toStdString() + ": " + result.error.toStdString();
                 else
-                    WritePage(page, options, name, outcome, &finishers);
+                    WritePage(page, options, name, outcome, &finishers,
+                        options.pdf ? &pdfPages[static_cast<std::size_t>(i)] : nullptr);
             }
         } catch (const std::exception& error) {
             outcome.error = name.toStdString() + ": " + error.what();
@@ -328,15 +376,17 @@ int RunCalendar(std::span<const std::string> args)
     });
     finishers.Wait();
     progress.End();
-    return ReportOutcomes(options, outcomes);
+    const int status = ReportOutcomes(options, outcomes);
+    return WritePagesPdf(options, pdfPages) ? status : kExitFailed;
 }
 
 int RunSheet(std::span<const std::string> args)
 {
-    const std::vector<OptionDef> defs = PageOptionDefs(0);
+    constexpr int kExtra = static_cast<int>(PageCommandOption::Pdf);
+    const std::vector<OptionDef> defs = PageOptionDefs(kExtra);
     const ParsedArgs parsed = ParseArgs(args, defs);
     if (parsed.help) {
-        Print(Help(kSheetHelp));
+        Print(Help(kSheetHelp, kPdfOptionsHelp));
         return kExitOk;
     }
     if (parsed.positional.empty())
@@ -351,12 +401,13 @@ int RunSheet(std::span<const std::string> args)
         throw UsageError("sheet: the shape is two-up, 2x2, 4x4 or 8x8, not \"" + shapeName + "\"");
     ParsedArgs photos = parsed;
     photos.positional.erase(photos.positional.begin());
-    const PageOptions options = ReadPageOptions(photos, 0);
+    const PageOptions options = ReadPageOptions(photos, kExtra);
     MakeOutDir(options);
 
     const int count = static_cast<int>(options.photos.size());
     int status = kExitOk;
     std::vector<std::string> json;
+    std::vector<PdfPageImage> pdfPages;
     Progress progress(count);
     for (int selected = 0, number = 1; selected < count;) {
         SheetRequest request;
@@ -371,7 +422,10 @@ int RunSheet(std::span<const std::string> args)
         if (end.photosPlaced > 0) {
             const QString name = QStringLiteral("sheet-%1.jpg").arg(number++, 3, 10, QLatin1Char('0'));
             PageOutcome outcome;
-            WritePage(page, options, name, outcome);
+            PdfPageImage pdfPage;
+            WritePage(page, options, name, outcome, nullptr, options.pdf ? &pdfPage : nullptr);
+            if (outcome.error.empty())
+                pdfPages.push_back(std::move(pdfPage));
             if (!outcome.error.empty()) {
                 progress.Message(ErrorLine(outcome.error));
                 status = kExitFailed;
@@ -391,5 +445,6 @@ int RunSheet(std::span<const std::string> args)
         }
     }
     progress.End();
-    return WriteLayersJson(options, json) ? status : kExitFailed;
+    const bool pdfWritten = WritePagesPdf(options, pdfPages);
+    return WriteLayersJson(options, json) && pdfWritten ? status : kExitFailed;
 }

@@ -3,6 +3,7 @@
 #include "exif/exif_fixtures.h"
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_encoder.h"
+#include "output/pdf_probe.h"
 
 #include <QDir>
 #include <QFile>
@@ -743,6 +744,78 @@ private slots:
         QCOMPARE(Decode(QDir(out).filePath("2026-01.jpg")).size(), QSize(320, 445));
     }
 
+    // --pdf: the pages built, in order, one PDF page each, every picture
+    // the very bytes of the JPEG file written beside it.
+    void pdfOfThePagesBuilt_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QSizeF>("paper"); // of the first page, points
+        // 320 x 445 pixels at 300 dpi: 76.8 x 106.8 pt. The broken photo
+        // of March gives no page.
+        QTest::newRow("calendar, a month failed")
+            << QStringList {"calendar", "--month", "2026-01", "--months", "3", "A", "B", "BROKEN"}
+            << QStringList {"2026-01.jpg", "2026-02.jpg"} << QSizeF(76.8, 106.8);
+        QTest::newRow("calendar on letter")
+            << QStringList {"calendar", "--month", "2026-01", "--months", "2", "--paper", "letter", "A"}
+            << QStringList {"2026-01.jpg", "2026-02.jpg"} << QSizeF(612, 792);
+        // Two-up sheets of five photos: 1-2, 2-3, 3-4, 4-5.
+        QTest::newRow("two-up sheets") << QStringList {"sheet", "two-up", "A", "B", "A", "B",
+            "A"} << QStringList {"sheet-001.jpg", "sheet-002.jpg", "sheet-003.jpg", "sheet-004.jpg"}
+                                       << QSizeF();
+    }
+    void pdfOfThePagesBuilt()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, pages);
+        QFETCH(QSizeF, paper);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(WriteFile(dir.filePath("a.jpg"), MakePhoto({300, 200}, {})));
+        QVERIFY(WriteFile(dir.filePath("b.jpg"), MakePhoto({300, 200}, {})));
+        QVERIFY(WriteFile(dir.filePath("broken.jpg"), "broken"));
+        for (QString& arg : args) {
+            if (arg == "A" || arg == "B" || arg == "BROKEN")
+                arg = dir.filePath(arg.toLower() + ".jpg");
+        }
+        const QString out = dir.filePath("out");
+        const QString pdf = dir.filePath("all.pdf");
+        const CliRun run = RunCli(args + QStringList {"--out", out, "--pdf", pdf});
+        QCOMPARE(run.exitCode, args.contains(dir.filePath("broken.jpg")) ? 1 : 0);
+        QCOMPARE(Names(out), pages);
+
+        const PdfProbe probe = ProbePdf(pdf);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QCOMPARE(probe.pages, int(pages.size()));
+        QCOMPARE(probe.jpegs.size(), size_t(pages.size()));
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            QFile page(QDir(out).filePath(pages[i]));
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            QVERIFY2(probe.jpegs[size_t(i)] == page.readAll(), qPrintable(pages[i]));
+            QCOMPARE(probe.images[size_t(i)].encoding, QStringLiteral("jpeg"));
+            QCOMPARE(probe.images[size_t(i)].page, int(i) + 1);
+        }
+        if (!paper.isEmpty()) {
+            QVERIFY(std::abs(probe.pageSizes.front().width() - paper.width()) < 0.01);
+            QVERIFY(std::abs(probe.pageSizes.front().height() - paper.height()) < 0.01);
+        }
+    }
+
+    void pdfNeverReplacesAPhoto()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray photo = MakePhoto({60, 40}, {});
+        QVERIFY(WriteFile(dir.filePath("p.jpg"), photo));
+        const CliRun run = RunCli(
+            {"sheet", "2x2", "--out", dir.filePath("out"), "--pdf", dir.filePath("p.jpg"), dir.filePath("p.jpg")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("p.jpg: not written"), run.err.constData());
+        QFile original(dir.filePath("p.jpg"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), photo);
+    }
+
     void calendarUsageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -755,6 +828,11 @@ private slots:
             << QStringList {"calendar", "--month", "2025-12", "--no-date", "--out", "OUT", "PHOTO"};
         QTest::newRow("unknown title") << QStringList {
             "calendar", "--month", "2025-12", "--title", "", "--out", "OUT", "PHOTO"};
+        QTest::newRow("paper a5") << QStringList {
+            "calendar", "--month", "2025-12", "--pdf", "OUT.pdf", "--paper", "a5", "--out", "OUT", "PHOTO"};
+        QTest::newRow("paper without pdf")
+            << QStringList {"calendar", "--month", "2025-12", "--paper", "a4", "--out", "OUT", "PHOTO"};
+        QTest::newRow("pdf on single pages") << QStringList {"page", "--pdf", "OUT.pdf", "--out", "OUT", "PHOTO"};
     }
     void calendarUsageErrors()
     {

@@ -1,9 +1,9 @@
 #include "output/pdf_writer.h"
 
+#include "jpeg/jpeg_encoder.h"
 #include "output/flatten.h"
 #include "pdf_probe.h"
 #include "raster/composition.h"
-#include "raster/jpeg_encoder.h"
 #include "test_helpers.h"
 
 #include <QTemporaryDir>
