@@ -98,11 +98,9 @@ void BuildEightByEight(Page& page, const QStringList& files, int threads)
     request.shape = SheetShape::Grid(8);
     request.files = files;
     request.selected = 0;
-    request.resolveBorder = [](int width) { return ResolveBorderWidth(width, true, 0); };
     request.decodeThreads = threads;
-    BorderFill fill;
-    fill.mode = FillMode::Colour;
-    BuildSheetPage(page, std::move(request), fill);
+    request.fill.mode = FillMode::Colour;
+    BuildSheet(request, page);
 }
 
 void BM_EightByEightSheet(benchmark::State& state)

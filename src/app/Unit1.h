@@ -23,7 +23,7 @@ class Panel;
 class BusyCursor;
 class SheetRun;
 struct PageBuildResult;
-struct SheetEnd;
+struct SheetResult;
 struct SheetShape;
 class QAction;
 class QCalendarWidget;
@@ -79,6 +79,9 @@ public:
 
     // Layer stack and layers panel (Unit1_layers.cpp)
     void ClearPage();
+    // The rows and the per-layer controls of a page just cleared: no row
+    // panels, nothing selected.
+    void ShowPageCleared();
     // Shows the page a builder made on CurrentPage(): the border spin follows
     // the border used, the rows and the view show the page, and a built page
     // gets the selection band on its selected layer; otherwise the per-layer
@@ -282,7 +285,7 @@ private:
     friend class SheetRun;
     void StartSheet(SheetShape shape);
     void StepSheet();
-    void EndSheet(const SheetEnd& end, bool moveSelection);
+    void EndSheet(SheetResult result, bool moveSelection);
     SheetRun* m_sheetRun = nullptr;
 
     void CreateControls();

@@ -74,6 +74,11 @@ void TForm1::HookLayerStack()
 void TForm1::ClearPage()
 {
     ::ClearPage(m_page);
+    ShowPageCleared();
+}
+
+void TForm1::ShowPageCleared()
+{
     m_dragPicture->hide();
     SelectLayer(nullptr);
 }
@@ -98,8 +103,7 @@ void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy)
 
 void TForm1::ShowBuildFailure(const QString& message, BusyCursor& busy)
 {
-    m_dragPicture->hide();
-    SelectLayer(nullptr);
+    ShowPageCleared();
     ImgView->Changed();
     busy.Restore();
     ShowError(message);

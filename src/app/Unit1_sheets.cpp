@@ -10,9 +10,7 @@
 #include "app/busy_cursor.h"
 #include "compose/page.h"
 #include "pages/border.h"
-#include "pages/photo_page.h"
 #include "pages/sheet_builder.h"
-#include "raster/bitmap_layer.h"
 #include "widgets/ImgView.h"
 #include "widgets/file_lists.h"
 
@@ -28,7 +26,6 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -60,8 +57,10 @@ bool IsUserInput(QEvent::Type type)
 
 // One sheet in progress: the builder, the file list as it stood when the
 // sheet started, the progress bar and the input guard. A child of the
-// window, so it goes with it.
-class SheetRun : public QObject {
+// window, so it goes with it. As the builder's progress it moves the file
+// list's selection onto each photo placed and wakes the event loop when a
+// decode is done.
+class SheetRun : public QObject, public BuildProgress {
 public:
     SheetRun(TForm1* form, SheetRequest request)
         : QObject(form)
@@ -72,13 +71,7 @@ public:
         m_timer.setSingleShot(true);
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { m_form->StepSheet(); });
-        // Worker threads wake the event loop when a photo is ready; a call
-        // posted to this object is dropped if it is gone by then.
-        request.onDecoded = [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { Kick(); }, Qt::QueuedConnection);
-        };
-        builder = std::make_unique<SheetBuilder>(std::move(request));
+        builder = std::make_unique<SheetBuilder>(std::move(request), form->CurrentPage(), this);
 
         progress = new QProgressBar(form->ImgView->viewport());
         progress->setObjectName(QStringLiteral("sheetProgress"));
@@ -92,18 +85,17 @@ public:
         progress->show();
 
         qApp->installEventFilter(this);
-        m_busy.emplace();
     }
 
     ~SheetRun() override { Finish(); }
 
     // Stops the workers (none may post to this object once it is gone),
-    // lets input through again, restores the cursor and removes the bar.
+    // lets input through again and removes the bar. The busy cursor stays
+    // until the sheet is shown.
     void Finish()
     {
         builder.reset();
         qApp->removeEventFilter(this);
-        m_busy.reset();
         delete progress.data();
     }
 
@@ -111,6 +103,20 @@ public:
     {
         if (!m_timer.isActive())
             m_timer.start();
+    }
+
+    void PhotoPlaced(int fileIndex) override
+    {
+        m_form->FileListBox1->setCurrentRow(fileIndex);
+        placed = true;
+    }
+
+    // Worker threads wake the event loop when a photo is ready; a call
+    // posted to this object is dropped if it is gone by then.
+    void WorkReady() override
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { Kick(); }, Qt::QueuedConnection);
     }
 
     // The file list still shows the files the sheet started with.
@@ -126,9 +132,12 @@ public:
         return true;
     }
 
+    BusyCursor& Busy() { return m_busy; }
+
     std::unique_ptr<SheetBuilder> builder;
     // Lives in the view, which may go first when the window closes mid-sheet.
     QPointer<QProgressBar> progress;
+    bool placed = false; // a photo was placed since the last repaint
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -148,7 +157,7 @@ private:
     const QStringList m_files;
     const QString m_directory;
     QTimer m_timer;
-    std::optional<BusyCursor> m_busy;
+    BusyCursor m_busy;
 };
 
 void TForm1::SpeedButton8Click()
@@ -176,15 +185,12 @@ void TForm1::StartSheet(SheetShape shape)
     for (int i = 0; i < FileListBox1->count(); ++i)
         request.files << FileListBox1->ItemPath(i);
     request.selected = FileListBox1->currentRow();
-    // The border follows the first photo's decoded width when "Auto" is on;
-    // the spin shows the width used.
-    request.resolveBorder = [this](int width) {
-        ud1->setValue(::ResolveBorderWidth(width, CheckBox4->isChecked(), ud1->value()));
-        return ud1->value();
-    };
+    request.autoBorder = CheckBox4->isChecked();
+    request.borderSpin = ud1->value();
+    request.fill = CurrentBorderFill();
     request.decodeThreads = std::max(1, QThread::idealThreadCount());
     m_sheetRun = new SheetRun(this, std::move(request));
-    ClearPage();
+    ShowPageCleared();
     m_sheetRun->Kick();
 }
 
@@ -197,37 +203,29 @@ void TForm1::StepSheet()
         if (!run->FileListUnchanged()) {
             // Something else changed the list: the indexes no longer name the
             // sheet's files. The sheet stops with what it has placed.
-            EndSheet(SheetEnd {FileListBox1->currentRow(), int(m_page.composition.Count()), std::nullopt}, false);
+            EndSheet(run->builder->Result(), false);
             return;
         }
         // Only what is ready: the window never waits for a decode; each
         // finished decode wakes it again.
         QElapsedTimer clock;
         clock.start();
-        bool placed = false;
         while (run->builder->StepReady()) {
-            SheetEvent event = run->builder->Step();
-            if (auto* canvas = std::get_if<SheetCanvas>(&event)) {
-                QImage bitmap;
-                ::PrepareCanvas(bitmap, canvas->size.width(), canvas->size.height(), CurrentBorderFill());
-                m_page.composition.SetCanvas(std::move(bitmap));
-            } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
-                FileListBox1->setCurrentRow(photo->fileIndex);
-                ::AttachLayer(m_page, MakeSheetLayer(std::move(*photo)), false, true);
-                placed = true;
-            } else {
-                EndSheet(std::get<SheetEnd>(event), true);
+            run->builder->Step();
+            if (run->builder->Finished()) {
+                EndSheet(run->builder->Result(), true);
                 return;
             }
             if (clock.elapsed() >= sheetTurnMs)
                 break;
         }
-        if (placed) {
+        if (run->placed) {
+            run->placed = false;
             UpdateLayerRows();
             // The bar would repaint at once, and with it the whole window;
             // one repaint paints the view, the rows and the bar together.
             run->progress->setUpdatesEnabled(false);
-            run->progress->setValue(int(m_page.composition.Count()));
+            run->progress->setValue(run->builder->Result().photosPlaced);
             run->progress->setUpdatesEnabled(true);
             ImgView->viewport()->repaint();
         }
@@ -236,24 +234,20 @@ void TForm1::StepSheet()
     } catch (const std::exception& e) {
         // Not a photo that failed to decode (those end the sheet with their
         // message) but the unexpected, such as running out of memory.
-        EndSheet(SheetEnd {FileListBox1->currentRow(), int(m_page.composition.Count()), std::nullopt}, false);
-        ShowError(QString::fromLocal8Bit(e.what()));
+        SheetResult stopped = run->builder->Result();
+        stopped.message = QString::fromLocal8Bit(e.what());
+        EndSheet(stopped, false);
     }
 }
 
-void TForm1::EndSheet(const SheetEnd& end, bool moveSelection)
+void TForm1::EndSheet(SheetResult result, bool moveSelection)
 {
     SheetRun* run = m_sheetRun;
     m_sheetRun = nullptr;
-    run->builder.reset();
-    if (moveSelection && end.selection >= 0)
-        FileListBox1->setCurrentRow(end.selection);
-    if (end.photosPlaced > 0)
-        SelectLayer(m_page.selectedLayer);
     run->Finish();
+    if (moveSelection && result.selection >= 0)
+        FileListBox1->setCurrentRow(result.selection);
+    ShowBuiltPage(result, run->Busy());
     // This may run inside the run's own timer signal: it goes once that is over.
     run->deleteLater();
-    ImgView->viewport()->update();
-    if (end.failure)
-        ShowError(PhotoLoadFailureMessage(end.failure->path));
 }

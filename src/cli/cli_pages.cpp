@@ -414,11 +414,12 @@ int RunSheet(std::span<const std::string> args)
         request.shape = shape;
         request.files = options.photos;
         request.selected = selected;
-        request.resolveBorder
-            = [&](int width) { return ResolveBorderWidth(width, options.autoBorder, options.borderSpin); };
+        request.autoBorder = options.autoBorder;
+        request.borderSpin = options.borderSpin;
+        request.fill = options.fill;
         request.decodeThreads = options.jobs;
         Page page;
-        const SheetEnd end = BuildSheetPage(page, std::move(request), options.fill);
+        const SheetResult end = BuildSheet(request, page);
         if (end.photosPlaced > 0) {
             const QString name = QStringLiteral("sheet-%1.jpg").arg(number++, 3, 10, QLatin1Char('0'));
             PageOutcome outcome;

@@ -3,6 +3,7 @@
 #include "compose/page.h"
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_error.h"
+#include "pages/photo_page.h"
 #include "raster/bitmap_layer.h"
 
 #include <algorithm>
@@ -29,10 +30,10 @@ struct SheetBuilder::Decoded {
 // decoded past the end.
 class SheetBuilder::DecodeAhead {
 public:
-    DecodeAhead(const QStringList& paths, JpegScale scale, int threads, std::function<void()> onDecoded)
+    DecodeAhead(const QStringList& paths, JpegScale scale, int threads, BuildProgress* progress)
         : m_paths(paths)
         , m_slots(paths.size())
-        , m_onDecoded(std::move(onDecoded))
+        , m_progress(progress)
     {
         m_threads.reserve(threads);
         for (int i = 0; i < threads; ++i)
@@ -73,8 +74,8 @@ private:
                 m_slots[k] = std::move(result);
             }
             m_ready.notify_all();
-            if (m_onDecoded)
-                m_onDecoded();
+            if (m_progress)
+                m_progress->WorkReady();
         }
     }
 
@@ -82,7 +83,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_ready; // a slot was filled
     std::vector<std::optional<Decoded>> m_slots;
-    const std::function<void()> m_onDecoded;
+    BuildProgress* const m_progress;
     std::atomic<int> m_claimed = 0;
     std::atomic<bool> m_stop = false;
     std::vector<std::thread> m_threads;
@@ -101,18 +102,20 @@ SheetBuilder::Decoded SheetBuilder::DecodeOne(JpegDecoder& decoder, const QStrin
     return out;
 }
 
-SheetBuilder::SheetBuilder(SheetRequest request)
+SheetBuilder::SheetBuilder(SheetRequest request, Page& page, BuildProgress* progress)
     : m_request(std::move(request))
+    , m_page(page)
+    , m_progress(progress)
     , m_walk(PlanSheetWalk(m_request.shape, int(m_request.files.size()), m_request.selected))
 {
+    ClearPage(m_page);
     const auto scale = static_cast<JpegScale>(SheetScaleDenominator(m_request.shape));
     const int decodes = m_walk.DecodeCount();
     if (m_request.decodeThreads > 0 && decodes > 0) {
         QStringList paths;
         for (int k = 0; k < decodes; ++k)
             paths << m_request.files[m_walk.FileOfDecode(k)];
-        m_ahead = std::make_unique<DecodeAhead>(
-            paths, scale, std::min(m_request.decodeThreads, decodes), m_request.onDecoded);
+        m_ahead = std::make_unique<DecodeAhead>(paths, scale, std::min(m_request.decodeThreads, decodes), m_progress);
     } else {
         m_decoder = std::make_unique<JpegDecoder>(scale);
     }
@@ -122,7 +125,7 @@ SheetBuilder::~SheetBuilder() = default;
 
 bool SheetBuilder::StepReady() const
 {
-    if (m_end || m_firstImage || m_walk.DecodeCount() == 0)
+    if (m_finished || m_firstImage || m_walk.DecodeCount() == 0)
         return true;
     return m_ahead && m_ahead->Ready(m_next);
 }
@@ -131,28 +134,35 @@ SheetBuilder::Decoded SheetBuilder::TakeDecode(int k)
 {
     Decoded d = m_ahead ? m_ahead->Take(k) : DecodeOne(*m_decoder, m_request.files[m_walk.FileOfDecode(k)]);
     if (d.exception) {
-        m_end = SheetEnd {m_walk.FileOfDecode(k), k, std::nullopt};
-        m_ahead.reset();
+        Finish(m_walk.FileOfDecode(k));
         std::rethrow_exception(d.exception);
     }
     return d;
 }
 
-SheetEvent SheetBuilder::Finish(SheetEnd end)
+void SheetBuilder::Finish(int selection, std::optional<SheetFailure> failure)
 {
-    m_end = std::move(end);
+    m_finished = true;
     // The workers stop at once; photos they decoded past the end are dropped.
     m_ahead.reset();
     m_decoder.reset();
-    return *m_end;
+    m_result.selection = selection;
+    if (failure) {
+        m_result.status = m_result.photosPlaced > 0 ? PageBuildStatus::Built : PageBuildStatus::PhotoFailed;
+        m_result.error = failure->reason;
+        m_result.message = PhotoLoadFailureMessage(failure->path);
+        m_result.failure = std::move(failure);
+    }
 }
 
-SheetEvent SheetBuilder::Step()
+void SheetBuilder::Step()
 {
-    if (m_end)
-        return *m_end;
-    if (m_walk.DecodeCount() == 0)
-        return Finish(SheetEnd {});
+    if (m_finished)
+        return;
+    if (m_walk.DecodeCount() == 0) {
+        Finish(-1);
+        return;
+    }
 
     const int k = m_next;
     QImage image;
@@ -163,75 +173,49 @@ SheetEvent SheetBuilder::Step()
         Decoded d = TakeDecode(k);
         if (d.failure) {
             const int file = m_walk.FileOfDecode(k);
-            return Finish(SheetEnd {file, k, SheetFailure {file, m_request.files[file], *d.failure}});
+            Finish(file, SheetFailure {file, m_request.files[file], *d.failure});
+            return;
         }
         image = std::move(d.image);
     }
 
-    if (!m_canvas) {
+    if (m_firstSize.isEmpty()) {
         // The first photo fixes border, canvas and pitch; it is placed by the
-        // next step, after the window has prepared the canvas.
+        // next step, so that the canvas can show before it.
         m_firstSize = image.size();
-        const int border = m_request.resolveBorder ? m_request.resolveBorder(m_firstSize.width()) : 0;
-        m_canvas = SheetCanvas {SheetCanvasSize(m_request.shape, m_firstSize, border), border};
+        m_border = ResolveBorderWidth(m_firstSize.width(), m_request.autoBorder, m_request.borderSpin);
+        m_result.border = m_border;
+        const QSize size = SheetCanvasSize(m_request.shape, m_firstSize, m_border);
+        QImage canvas;
+        PrepareCanvas(canvas, size.width(), size.height(), m_request.fill);
+        m_page.composition.SetCanvas(std::move(canvas));
         m_firstImage = std::move(image);
-        return *m_canvas;
+        return;
     }
 
-    if (k >= m_walk.photoCount) // the file after a full grid decoded fine
-        return Finish(SheetEnd {m_walk.selectionAfter, m_walk.photoCount, std::nullopt});
-
-    SheetPhoto photo;
-    photo.cell = k;
-    photo.fileIndex = m_walk.FileOfDecode(k);
-    photo.location = SheetCellLocation(m_request.shape, k, m_firstSize, image.size(), m_canvas->border);
-    photo.image = std::move(image);
-    ++m_next;
-    if (m_next == m_walk.photoCount && m_walk.probe < 0)
-        Finish(SheetEnd {m_walk.selectionAfter, m_walk.photoCount, std::nullopt});
-    return photo;
-}
-
-SheetResult BuildSheet(SheetRequest request)
-{
-    SheetBuilder builder(std::move(request));
-    SheetResult result;
-    for (;;) {
-        SheetEvent event = builder.Step();
-        if (auto* canvas = std::get_if<SheetCanvas>(&event)) {
-            result.canvas = *canvas;
-        } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
-            result.photos.push_back(std::move(*photo));
-        } else {
-            result.end = std::get<SheetEnd>(event);
-            return result;
-        }
+    if (k >= m_walk.photoCount) { // the file after a full grid decoded fine
+        Finish(m_walk.selectionAfter);
+        return;
     }
-}
 
-std::unique_ptr<TBitmapLayer> MakeSheetLayer(SheetPhoto photo)
-{
+    const QRectF r = SheetCellLocation(m_request.shape, k, m_firstSize, image.size(), m_border);
     auto layer = std::make_unique<TBitmapLayer>();
     layer->SetFilter(StretchFilter::Linear);
-    const QRectF r = photo.location;
     layer->SetLocation({float(r.left()), float(r.top()), float(r.right()), float(r.bottom())});
-    layer->SetBitmap(std::move(photo.image));
-    return layer;
+    layer->SetBitmap(std::move(image));
+    AttachLayer(m_page, std::move(layer), false, true);
+    ++m_result.photosPlaced;
+    ++m_next;
+    if (m_progress)
+        m_progress->PhotoPlaced(m_walk.FileOfDecode(k));
+    if (m_next == m_walk.photoCount && m_walk.probe < 0)
+        Finish(m_walk.selectionAfter);
 }
 
-SheetEnd BuildSheetPage(Page& page, SheetRequest request, const BorderFill& fill)
+SheetResult BuildSheet(const SheetRequest& request, Page& page, BuildProgress* progress)
 {
-    SheetBuilder builder(std::move(request));
-    for (;;) {
-        SheetEvent event = builder.Step();
-        if (auto* canvas = std::get_if<SheetCanvas>(&event)) {
-            QImage bitmap;
-            PrepareCanvas(bitmap, canvas->size.width(), canvas->size.height(), fill);
-            page.composition.SetCanvas(std::move(bitmap));
-        } else if (auto* photo = std::get_if<SheetPhoto>(&event)) {
-            AttachLayer(page, MakeSheetLayer(std::move(*photo)), false, true);
-        } else {
-            return std::get<SheetEnd>(event);
-        }
-    }
+    SheetBuilder builder(request, page, progress);
+    while (!builder.Finished())
+        builder.Step();
+    return builder.Result();
 }

@@ -12,21 +12,37 @@ Q_DECLARE_METATYPE(SheetShape)
 
 namespace {
 
-// The border rule of "Auto": a thirtieth of the width, held within 0..100.
-int AutoBorder(int width)
-{
-    return std::min(width / 30, 100);
-}
+// What a build reports as it goes.
+struct Recorder : BuildProgress {
+    QList<int> placed; // file indexes, in the order placed
+    std::latch* decoded = nullptr;
+    void PhotoPlaced(int fileIndex) override { placed << fileIndex; }
+    void WorkReady() override
+    {
+        if (decoded)
+            decoded->count_down();
+    }
+};
 
-SheetResult Build(SheetShape shape, const QStringList& files, int selected, int threads)
+SheetResult Build(Page& page, Recorder& progress, SheetShape shape, const QStringList& files, int selected, int threads)
 {
     SheetRequest request;
     request.shape = shape;
     request.files = files;
     request.selected = selected;
-    request.resolveBorder = AutoBorder;
     request.decodeThreads = threads;
-    return BuildSheet(request);
+    return BuildSheet(request, page, &progress);
+}
+
+TBitmapLayer* LayerAt(const Page& page, int index)
+{
+    return dynamic_cast<TBitmapLayer*>(page.composition.At(index));
+}
+
+QRectF LocationOf(const TBitmapLayer* layer)
+{
+    const FloatRect r = layer->Location();
+    return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 QList<QSize> Repeat(QSize size, int count)
@@ -112,24 +128,27 @@ private slots:
 
         QTemporaryDir dir;
         const QStringList files = WriteFixtureFolder(dir, sizes);
-        const SheetResult result = Build(shape, files, selected, threads);
+        Page page;
+        Recorder progress;
+        const SheetResult result = Build(page, progress, shape, files, selected, threads);
 
-        QVERIFY(result.canvas);
-        QCOMPARE(result.canvas->size, canvas);
-        QCOMPARE(int(result.photos.size()), int(locations.size()));
+        QVERIFY(result.Ok());
+        QCOMPARE(page.composition.CanvasSize(), canvas);
+        QCOMPARE(page.composition.Count(), int(locations.size()));
+        QCOMPARE(progress.placed.size(), locations.size());
         const int start = std::max(selected, 0);
         for (int i = 0; i < locations.size(); ++i) {
-            const SheetPhoto& photo = result.photos[i];
-            QCOMPARE(photo.cell, i);
-            QCOMPARE(photo.fileIndex, start + i);
-            QCOMPARE(photo.location, locations[i]);
+            const TBitmapLayer* layer = LayerAt(page, i);
+            QCOMPARE(progress.placed[i], start + i);
+            QCOMPARE(LocationOf(layer), locations[i]);
             // The bitmap is the scaled decode itself, never the full photo.
-            QCOMPARE(QSizeF(photo.image.size()), locations[i].size());
-            QCOMPARE(photo.image.format(), QImage::Format_ARGB32);
+            QCOMPARE(QSizeF(layer->Bitmap().size()), locations[i].size());
+            QCOMPARE(layer->Bitmap().format(), QImage::Format_ARGB32);
         }
-        QCOMPARE(result.end.selection, selection);
-        QCOMPARE(result.end.photosPlaced, int(locations.size()));
-        QVERIFY(!result.end.failure);
+        QCOMPARE(result.selection, selection);
+        QCOMPARE(result.photosPlaced, int(locations.size()));
+        QVERIFY(!result.failure);
+        QVERIFY(result.message.isEmpty());
     }
 
     void failures_data()
@@ -166,16 +185,23 @@ private slots:
         sizes[badFile] = QSize();
         QTemporaryDir dir;
         const QStringList files = WriteFixtureFolder(dir, sizes);
-        const SheetResult result = Build(shape, files, selected, threads);
+        Page page;
+        Recorder progress;
+        const SheetResult result = Build(page, progress, shape, files, selected, threads);
 
-        QCOMPARE(result.canvas.has_value(), canvas);
-        QCOMPARE(int(result.photos.size()), placed);
-        QCOMPARE(result.end.photosPlaced, placed);
-        QVERIFY(result.end.failure);
-        QCOMPARE(result.end.failure->fileIndex, badFile);
-        QCOMPARE(result.end.failure->path, files[badFile]);
-        QVERIFY(!result.end.failure->reason.isEmpty());
-        QCOMPARE(result.end.selection, badFile);
+        QCOMPARE(!page.composition.CanvasEmpty(), canvas);
+        QCOMPARE(page.composition.Count(), placed);
+        QCOMPARE(progress.placed.size(), placed);
+        QCOMPARE(result.photosPlaced, placed);
+        // A sheet with photos stands; only a first photo that fails fails it.
+        QCOMPARE(result.status, placed > 0 ? PageBuildStatus::Built : PageBuildStatus::PhotoFailed);
+        QCOMPARE(result.message, "Not JPG Format !\r\r" + files[badFile]);
+        QVERIFY(result.failure);
+        QCOMPARE(result.failure->fileIndex, badFile);
+        QCOMPARE(result.failure->path, files[badFile]);
+        QVERIFY(!result.failure->reason.isEmpty());
+        QCOMPARE(result.error, result.failure->reason);
+        QCOMPARE(result.selection, badFile);
     }
 
     // Decoding ahead hands out the same events as decoding one by one: the
@@ -188,25 +214,29 @@ private slots:
         sizes[23] = QSize();
         QTemporaryDir dir;
         const QStringList files = WriteFixtureFolder(dir, sizes);
-        const SheetResult one = Build(SheetShape::Grid(8), files, 2, 0);
+        Page onePage;
+        Recorder oneProgress;
+        const SheetResult one = Build(onePage, oneProgress, SheetShape::Grid(8), files, 2, 0);
         for (int threads : {1, 2, 8, 64}) {
-            const SheetResult many = Build(SheetShape::Grid(8), files, 2, threads);
-            QCOMPARE(many.canvas->size, one.canvas->size);
-            QCOMPARE(many.canvas->border, one.canvas->border);
-            QCOMPARE(many.photos.size(), one.photos.size());
-            for (size_t i = 0; i < one.photos.size(); ++i) {
-                QCOMPARE(many.photos[i].fileIndex, one.photos[i].fileIndex);
-                QCOMPARE(many.photos[i].location, one.photos[i].location);
-                QCOMPARE(many.photos[i].image, one.photos[i].image);
+            Page page;
+            Recorder progress;
+            const SheetResult many = Build(page, progress, SheetShape::Grid(8), files, 2, threads);
+            QCOMPARE(page.composition.CanvasSize(), onePage.composition.CanvasSize());
+            QCOMPARE(many.border, one.border);
+            QCOMPARE(page.composition.Count(), onePage.composition.Count());
+            QCOMPARE(progress.placed, oneProgress.placed);
+            for (int i = 0; i < page.composition.Count(); ++i) {
+                QCOMPARE(LocationOf(LayerAt(page, i)), LocationOf(LayerAt(onePage, i)));
+                QCOMPARE(LayerAt(page, i)->Bitmap(), LayerAt(onePage, i)->Bitmap());
             }
-            QCOMPARE(many.end.selection, one.end.selection);
-            QCOMPARE(many.end.failure->fileIndex, 23);
+            QCOMPARE(many.selection, one.selection);
+            QCOMPARE(many.failure->fileIndex, 23);
         }
     }
 
     // On a page: the canvas in the fill, one layer and row per photo, tag 0,
     // linked, drag-locked, linear, the last photo selected; a first photo
-    // that fails leaves the previous page's canvas alone.
+    // that fails clears the page but leaves the previous page's canvas alone.
     void page()
     {
         QTemporaryDir dir;
@@ -216,24 +246,26 @@ private slots:
         Page page;
         const QImage previous(7, 5, QImage::Format_ARGB32);
         page.composition.SetCanvas(previous);
-        BorderFill fill;
-        fill.mode = FillMode::Colour;
-        fill.colour = 0xFF102030;
+        AttachLayer(page, std::make_unique<TBitmapLayer>(), true, false);
 
         SheetRequest request;
         request.shape = SheetShape::Grid(2);
         request.files = files;
         request.selected = 0;
-        request.resolveBorder = AutoBorder;
-        const SheetEnd failed = BuildSheetPage(page, request, fill);
+        request.fill.mode = FillMode::Colour;
+        request.fill.colour = 0xFF102030;
+        const SheetResult failed = BuildSheet(request, page);
         QVERIFY(failed.failure);
+        QVERIFY(!failed.border);
         QCOMPARE(page.composition.Count(), 0);
+        QVERIFY(page.rows.empty());
         QCOMPARE(page.composition.CanvasSize(), previous.size());
 
         request.selected = 1;
-        const SheetEnd end = BuildSheetPage(page, request, fill);
+        const SheetResult end = BuildSheet(request, page);
         QVERIFY(!end.failure);
         QCOMPARE(end.selection, 4);
+        QCOMPARE(end.border.value_or(-1), 2);
         // 160 x 120 at 1/2 is 80 x 60, border 2: canvas 166 x 126.
         QCOMPARE(page.composition.CanvasSize(), QSize(166, 126));
         QCOMPARE(page.composition.Canvas().pixel(1, 1), 0xFF102030u);
@@ -258,7 +290,25 @@ private slots:
         QCOMPARE(page.selectedRow, page.rows[3].get());
     }
 
-    // The end repeats; a builder dropped half way joins its workers cleanly.
+    // The border follows the spin without "Auto".
+    void spinBorder()
+    {
+        QTemporaryDir dir;
+        const QStringList files = WriteFixtureFolder(dir, Repeat({160, 120}, 4));
+        SheetRequest request;
+        request.shape = SheetShape::Grid(2);
+        request.files = files;
+        request.autoBorder = false;
+        request.borderSpin = 7;
+        Page page;
+        QCOMPARE(BuildSheet(request, page).border.value_or(-1), 7);
+        // 80 x 60 photos at 7 pixels apart.
+        QCOMPARE(page.composition.CanvasSize(), QSize(2 * 80 + 3 * 7, 2 * 60 + 3 * 7));
+        QCOMPARE(LocationOf(LayerAt(page, 3)), QRectF(7 + 87, 7 + 67, 80, 60));
+    }
+
+    // Steps end in Finished, after which Step does nothing; a builder dropped
+    // half way joins its workers cleanly.
     void stepping()
     {
         QTemporaryDir dir;
@@ -266,30 +316,36 @@ private slots:
         SheetRequest request;
         request.shape = SheetShape::Grid(4);
         request.files = files;
-        request.resolveBorder = AutoBorder;
         request.decodeThreads = 4;
         {
-            SheetBuilder halfWay(request);
-            QVERIFY(std::holds_alternative<SheetCanvas>(halfWay.Step()));
-            QVERIFY(std::holds_alternative<SheetPhoto>(halfWay.Step()));
+            Page page;
+            SheetBuilder halfWay(request, page);
+            halfWay.Step();
+            QVERIFY(!page.composition.CanvasEmpty());
+            QCOMPARE(page.composition.Count(), 0);
+            halfWay.Step();
+            QCOMPARE(page.composition.Count(), 1);
             QVERIFY(!halfWay.Finished());
+            QCOMPARE(halfWay.Result().photosPlaced, 1);
         }
         request.files = files.mid(0, 2);
-        SheetBuilder builder(request);
-        int photos = 0;
+        Page page;
+        SheetBuilder builder(request, page);
         while (!builder.Finished())
-            photos += std::holds_alternative<SheetPhoto>(builder.Step()) ? 1 : 0;
-        QCOMPARE(photos, 2);
-        const SheetEvent again = builder.Step();
-        QVERIFY(std::holds_alternative<SheetEnd>(again));
-        QCOMPARE(std::get<SheetEnd>(again).selection, 1);
+            builder.Step();
+        QCOMPARE(page.composition.Count(), 2);
+        builder.Step();
+        QCOMPARE(page.composition.Count(), 2);
+        QCOMPARE(builder.Result().selection, 1);
 
         // Woken by every decode; once all are done no step waits.
         request.shape = SheetShape::Grid(2);
         request.files = files.mid(0, 5);
         std::latch decoded(5);
-        request.onDecoded = [&decoded] { decoded.count_down(); };
-        SheetBuilder ahead(request);
+        Recorder progress;
+        progress.decoded = &decoded;
+        Page aheadPage;
+        SheetBuilder ahead(request, aheadPage, &progress);
         decoded.wait();
         while (!ahead.Finished()) {
             QVERIFY(ahead.StepReady());
@@ -298,15 +354,17 @@ private slots:
         QVERIFY(ahead.StepReady());
 
         request.decodeThreads = 0;
-        request.onDecoded = nullptr;
-        SheetBuilder oneByOne(request);
+        Page oneByOnePage;
+        SheetBuilder oneByOne(request, oneByOnePage);
         QVERIFY(!oneByOne.StepReady());
 
         request.files.clear();
-        const SheetResult empty = BuildSheet(request);
-        QVERIFY(!empty.canvas);
-        QCOMPARE(empty.end.selection, -1);
-        QVERIFY(!empty.end.failure);
+        Page emptyPage;
+        const SheetResult empty = BuildSheet(request, emptyPage);
+        QVERIFY(empty.Ok());
+        QVERIFY(emptyPage.composition.CanvasEmpty());
+        QCOMPARE(empty.selection, -1);
+        QVERIFY(!empty.failure);
     }
 };
 
