@@ -60,6 +60,7 @@ TForm1::TForm1(QWidget* parent, QDate today)
     ConnectHandlers();
     HookLayerStack();
     FormCreate();
+    setAcceptDrops(true);
     ImgView->setFocus();
 }
 

@@ -71,6 +71,14 @@ public:
     // separator (empty when there is none).
     static QString ResourceItemPath(const QString& item);
 
+    // Opens a folder in the lists, or a photo: its folder in the lists, the
+    // photo selected and its page built, as a click on it does. Anything
+    // else (a missing path, another kind of file) is refused with no change
+    // and false. The command line's argument and drops come here
+    // (Unit1_open.cpp).
+    bool OpenPath(const QString& path);
+    static bool CanOpen(const QString& path);
+
     // Start-up, shell (Unit1.cpp)
     void FormCreate();
     void FormDestroy();
@@ -279,6 +287,10 @@ public:
     // settings file) and how it reaches the desktop (null: the system's).
     QString m_registryFile;
     DesktopChannel* m_desktopChannel = nullptr;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Multi-photo sheets (Unit1_sheets.cpp)

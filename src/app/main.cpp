@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QIcon>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -19,7 +21,7 @@ void DescribeCommandLine(QCommandLineParser& parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("PHOTO|FOLDER"),
-        QStringLiteral("A photo to open (its folder is listed and its page built) or a folder to list."),
+        QStringLiteral("A JPEG photo (*.jpg) to open, its folder listed and its page built, or a folder to list."),
         QStringLiteral("[PHOTO|FOLDER]"));
 }
 
@@ -44,7 +46,7 @@ void SetApplicationNames()
 
 } // namespace
 
-// Qt's own options, --help and --version aside, arguments are ignored.
+// fotavel [PHOTO | FOLDER], besides Qt's own options.
 int main(int argc, char** argv)
 {
     if (OnlyPrints(argc, argv)) {
@@ -62,7 +64,16 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     parser.process(app);
+    const QStringList paths = parser.positionalArguments();
+    if (paths.size() > 1) {
+        std::fputs("fotavel: give at most one photo or folder\n", stderr);
+        return 2;
+    }
     TForm1 form;
     form.show();
+    if (!paths.isEmpty() && !form.OpenPath(paths.front())) {
+        std::fprintf(stderr, "fotavel: %s is neither a JPEG photo (*.jpg) nor a folder\n",
+            qPrintable(QDir::toNativeSeparators(paths.front())));
+    }
     return app.exec();
 }
