@@ -33,7 +33,7 @@ void CalendarPageBuild(benchmark::State& state)
     }
     TSolLun converter(QDate(2006, 1, 1));
     HolidayList holidays;
-    holidays.AddLunarHolidays(converter, 2006);
+    holidays.SetYear(converter, 2006);
     CalendarPageRequest request;
     request.year = 2006;
     request.month = 5;

@@ -144,6 +144,7 @@ void TForm1::FormCreate()
 {
     Calendar1->setSelectedDate(m_startDate);
     UpdateMonthLabels();
+    m_holidays.SetYear(*con1, m_startDate.year());
     ShowHolidayList();
     PageControl1->setCurrentWidget(TabSheet2);
     m_page.rowCounter = 0;

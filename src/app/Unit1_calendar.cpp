@@ -68,7 +68,7 @@ void TForm1::SpeedButton9Click()
     BusyCursor busy;
     try {
         const QDate month = Calendar1->selectedDate();
-        m_holidays.AddLunarHolidays(*con1, month.year());
+        m_holidays.SetYear(*con1, month.year());
         ShowHolidayList();
         if (FileListBox1->currentRow() < 0)
             FileListBox1->setCurrentRow(0);

@@ -127,8 +127,8 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     strip->SetFilter(StretchFilter::Linear);
     AttachLayer(page, std::move(strip), true, true);
 
-    const HolidayList fixedOnly;
-    const HolidayList& holidays = request.holidays ? *request.holidays : fixedOnly;
+    const HolidayList none;
+    const HolidayList& holidays = request.holidays ? *request.holidays : none;
     for (const CalendarCell& cell : CalendarGrid(request.year, request.month)) {
         const int pointSize = cell.inMonth ? g.dayPointSize : g.otherMonthDayPointSize;
         AddTextLayer(page, request, BlankPad(cell.date.day(), 2), pointSize,

@@ -39,7 +39,7 @@ struct CalendarPageRequest {
     FrameChoice frame; // "Blank" gives a transparent frame layer
     TitleChoice title; // frame image format, stretched into the weekday strip
     CalendarColours colours;
-    const HolidayList* holidays = nullptr; // already holding the page's year
+    const HolidayList* holidays = nullptr; // holding the page's year; none colours no holiday
     QImage clipColour; // the clip decoration beside the page
     QImage clipMask;
     qreal dotsPerInch = 96; // points to pixels for the texts

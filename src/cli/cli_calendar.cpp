@@ -30,12 +30,12 @@ Exit status: 0, 1 for a date outside the tables or one that does not exist,
 
 constexpr std::string_view kHolidaysHelp = R"(Usage: fotavel-cli holidays YEAR
 
-Prints the holiday list of YEAR as the calendar page uses it, one MMDD entry
-per line in list order: the nine fixed solar holidays, then the solar dates
-of lunar new year with its day before and after, of the harvest moon
-festival (lunar 8-15) with its day before and after, and of the Buddha's
-birthday (lunar 4-8). Outside lunar years 1881 to 2043 only the fixed
-holidays are listed, with a note on standard error.
+Prints the public holidays of South Korea in YEAR as the calendar page
+colours them, one MMDD entry per line in date order: the solar and lunar
+holidays in force that year, with the substitute holidays of that year's
+rules. Election days and one-off temporary holidays are not included. The
+rules cover 1949 to 2043; for other years the list is empty, with a note on
+standard error.
 
 Exit status: 0, 2 for a wrong command line.
 )";
@@ -146,12 +146,12 @@ int RunHolidays(std::span<const std::string> args)
 
     TSolLun converter(QDate(2000, 1, 1));
     HolidayList holidays;
-    holidays.AddLunarHolidays(converter, year);
-    if (year < kFirstLunarYear || year > kLastLunarYear) {
-        ReportError("holidays: lunar year " + std::to_string(year)
-            + " is outside the tables (1881 to 2043); only the fixed holidays are listed");
+    holidays.SetYear(converter, year);
+    if (year < kFirstHolidayYear || year > kLastHolidayYear) {
+        ReportError("holidays: the rules cover " + std::to_string(kFirstHolidayYear) + " to "
+            + std::to_string(kLastHolidayYear) + ", not " + std::to_string(year) + "; no holidays listed");
     }
     for (const QString& entry : holidays.Entries())
-        Print(entry.left(4).toStdString() + '\n');
+        Print(entry.toStdString() + '\n');
     return kExitOk;
 }

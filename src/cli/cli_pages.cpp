@@ -349,7 +349,7 @@ int RunCalendar(std::span<const std::string> args)
             // Each page converts on its own, as the window converts for the year it shows.
             TSolLun converter(first);
             HolidayList holidays;
-            holidays.AddLunarHolidays(converter, first.year());
+            holidays.SetYear(converter, first.year());
 
             CalendarPageRequest request = base;
             request.year = first.year();

@@ -139,10 +139,12 @@ private slots:
     {
         ShowMonth(Form(), QDate(2005, 9, 1));
         Making();
-        QCOMPARE(HolidayEntries(Form()).mid(9), QStringList({"0209", "0208", "0210", "0918", "0917", "0919", "0515"}));
+        QCOMPARE(HolidayEntries(Form()).join(' '),
+            "0101 0208 0209 0210 0301 0405 0505 0515 0606 0717 0815 0917 0918 0919 1003 1225");
         ShowMonth(Form(), QDate(2006, 5, 1));
         Making();
-        QCOMPARE(HolidayEntries(Form()).mid(9), QStringList({"0129", "0128", "0130", "1006", "1005", "1007", "0505"}));
+        QCOMPARE(
+            HolidayEntries(Form()).join(' '), "0101 0128 0129 0130 0301 0505 0606 0717 0815 1003 1005 1006 1007 1225");
     }
 
     void aTitleFileIsStretchedIntoTheStrip()

@@ -72,13 +72,15 @@ private slots:
         QCOMPARE(Form().Panel25->text(), QLocale(QLocale::English).standaloneMonthName(today.month()));
     }
 
-    void holidayListStartsWithTheFixedEntries()
+    // The holidays of the start date's year, 2025: worked out by hand in
+    // tst_holiday_list.
+    void holidayListStartsWithTheStartYear()
     {
         QStringList entries;
         for (int i = 0; i < Form().holi->count(); ++i)
             entries << Form().holi->item(i)->text();
         QCOMPARE(
-            entries.mid(0, 9), QStringList({"0101 ", "0301 ", "0405", "0505", "0606", "0717", "0815", "1003", "1225"}));
+            entries.join(' '), "0101 0128 0129 0130 0301 0303 0505 0506 0606 0815 1003 1005 1006 1007 1008 1009 1225");
     }
 
     void monthButtons_data()

@@ -106,7 +106,7 @@ private slots:
     {
         TSolLun con(QDate(2000, 1, 1));
         HolidayList holidays;
-        holidays.AddLunarHolidays(con, 2006);
+        holidays.SetYear(con, 2006);
         const CalendarColours colours;
         const Color32 red = qRgb(255, 0, 0);
         const Color32 blue = qRgb(0, 0, 255);
@@ -129,7 +129,9 @@ private slots:
     void holidayOnASaturdayIsRed()
     {
         // 25 December 2004 was a Saturday.
-        const HolidayList holidays;
+        TSolLun con(QDate(2000, 1, 1));
+        HolidayList holidays;
+        holidays.SetYear(con, 2004);
         const CalendarColours colours;
         const CalendarCell christmas {QDate(2004, 12, 25), 3, 6, true};
         QCOMPARE(CalendarCellColour(christmas, holidays, colours), qRgb(255, 0, 0));

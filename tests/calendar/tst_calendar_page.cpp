@@ -37,7 +37,7 @@ struct Fixture {
 
     Fixture(int year, int month, int photoWidth, int photoHeight)
     {
-        holidays.AddLunarHolidays(converter, year);
+        holidays.SetYear(converter, year);
         request.year = year;
         request.month = month;
         // A PNG photo: read back pixel for pixel.

@@ -302,18 +302,20 @@ private slots:
 
     void holidays()
     {
-        // Korea's public holidays of 2025: Seollal 28 to 30 January, Chuseok
-        // 5 to 7 October, Buddha's birthday 5 May.
+        // Korea's public holidays of 2025 in date order: Seollal 28 to 30
+        // January, 1 March on a Saturday and its substitute on Monday 3,
+        // Children's Day and Buddha's birthday both on 5 May and their
+        // substitute, Chuseok 5 to 7 October from a Sunday and its substitute.
         const CliRun run = RunCli({"holidays", "2025"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out,
-            "0101\n0301\n0405\n0505\n0606\n0717\n0815\n1003\n1225\n"
-            "0129\n0128\n0130\n1006\n1005\n1007\n0505\n"_qba);
+            "0101\n0128\n0129\n0130\n0301\n0303\n0505\n0506\n0606\n0815\n"
+            "1003\n1005\n1006\n1007\n1008\n1009\n1225\n"_qba);
         QCOMPARE(run.err, QByteArray());
 
         const CliRun outside = RunCli({"holidays", "2050"});
         QCOMPARE(outside.exitCode, 0);
-        QCOMPARE(outside.out, "0101\n0301\n0405\n0505\n0606\n0717\n0815\n1003\n1225\n"_qba);
+        QCOMPARE(outside.out, QByteArray());
         QVERIFY(outside.err.contains("2050"));
     }
 
