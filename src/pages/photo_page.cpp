@@ -172,13 +172,162 @@ TBitmapLayer* AddTextStamp(Page& page, QImage textImage, Color32 colour, StampSi
     return AttachLayer(page, std::move(layer), true, false);
 }
 
-PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress)
+namespace {
+
+// The page's geometry, fixed by the photo's size before anything is decoded.
+struct PhotoPagePlan {
+    int width = 0; // the photo's
+    int height = 0;
+    int border = 0;
+    QSize canvas;
+    QRect unfilled; // left unfilled under an opaque photo, for a page saved as built
+    FloatRect photoRect;
+};
+
+PhotoPagePlan PlanPhotoPage(const PhotoPageRequest& request, QSize photoSize, bool jpeg)
 {
-    PhotoPageResult result;
+    PhotoPagePlan plan;
+    plan.width = photoSize.width();
+    plan.height = photoSize.height();
+    const int b = ResolveBorderWidth(plan.width, request.autoBorder, request.borderSpin);
+    plan.border = b;
+    plan.canvas = QSize(plan.width + 2 * b, plan.height + 2 * b);
+    // A decoded JPEG photo is opaque wherever it lies.
+    if (jpeg && !request.fillUnderPhoto)
+        plan.unfilled = QRect(b, b, plan.width, plan.height);
+    plan.photoRect = {float(b), float(b), float(b + plan.width), float(b + plan.height)};
+    return plan;
+}
+
+// The photo as far as it is read before the plan: a JPEG file's bytes and
+// the size in its header, or a picture of another format, loaded whole.
+struct OpenedPhoto {
+    std::optional<FileBytes> bytes; // JPEG files
+    QImage picture; // other formats
+    QSize size;
+    bool ok = false;
+    QString error; // the reason when not ok
+    bool tooLarge = false; // refused for its size
+};
+
+OpenedPhoto OpenPhoto(const QString& path)
+{
+    OpenedPhoto opened;
+    if (!IsJpegPath(path)) {
+        LoadedPicture picture = LoadPicture(path);
+        opened.ok = picture.Ok();
+        opened.error = picture.error;
+        opened.picture = std::move(picture.image);
+        opened.size = opened.picture.size();
+        return opened;
+    }
+    opened.bytes.emplace(ReadPictureFile(path));
+    if (!opened.bytes->Ok()) {
+        opened.error = QString::fromStdString(opened.bytes->error);
+        return opened;
+    }
+    try {
+        const JpegSize size = JpegDecoder::ReadSize(ViewOf(*opened.bytes));
+        opened.size = QSize(size.width, size.height);
+        JpegDecoder::CheckSize(size);
+        opened.ok = true;
+    } catch (const JpegError& e) {
+        opened.tooLarge = !opened.size.isEmpty();
+        opened.error = QString::fromStdString(e.what());
+    }
+    return opened;
+}
+
+// Every part of the page, made before any is attached.
+struct PhotoPageParts {
+    DecodedPhoto photo;
+    Canvas canvas;
+    SplitFrame frame;
+    StampTexts texts; // as read, whether the stamps are on or not
+    QImage dateImage; // none when the stamp is off or has no text
+    QImage makerImage;
+};
+
+// JPEG files go the fast road: the plan came from the header, so the
+// canvas, the frame and the stamps are made while the photo decodes. Other
+// formats were loaded by OpenPhoto.
+PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened)
+{
+    PhotoPageParts parts;
+    std::future<DecodedPhoto> photoTask;
+    // The decode reads the file's bytes held by `opened`: should anything
+    // below throw, the decode must end before they go.
+    struct WaitForDecode {
+        std::future<DecodedPhoto>& task;
+        ~WaitForDecode()
+        {
+            if (task.valid())
+                task.wait();
+        }
+    } waitForDecode {photoTask};
+    if (opened.bytes)
+        photoTask = RunAside(DecodePhoto, ViewOf(*opened.bytes));
+    else
+        parts.photo.image = std::move(opened.picture);
+    auto canvasTask = RunAside(MakeCanvas, plan.canvas, request.fill, plan.unfilled);
+    auto frameTask = RunAside(LoadAndSplitFrame, request.frame);
+
+    parts.texts = ReadStampTexts(request, opened.bytes ? &*opened.bytes : nullptr);
+    const int points = StampPointSize(plan.width);
+    if (request.dateStamp && !parts.texts.date.isEmpty())
+        parts.dateImage = MakeTextImage(parts.texts.date, points, request.dateColour, request.dotsPerInch);
+    if (request.makerStamp && !parts.texts.maker.isEmpty())
+        parts.makerImage = MakeTextImage(parts.texts.maker, points, request.makerColour, request.dotsPerInch);
+
+    if (photoTask.valid())
+        parts.photo = photoTask.get();
+    parts.canvas = canvasTask.get();
+    parts.frame = frameTask.get();
+    return parts;
+}
+
+// Attaches the parts in the page's fixed order: canvas, photo, frame, date
+// stamp, maker stamp. A frame that did not load ends the page after the photo.
+void AssemblePhotoPage(const PhotoPageRequest& request, const PhotoPagePlan& plan, PhotoPageParts parts, Page& page,
+    PhotoPageResult& result, BuildProgress* progress)
+{
+    if (parts.canvas.opaque)
+        page.composition.SetOpaqueCanvas(std::move(parts.canvas.image));
+    else
+        page.composition.SetCanvas(std::move(parts.canvas.image));
+    auto photoLayer = std::make_unique<TBitmapLayer>();
+    photoLayer->SetFilter(StretchFilter::Linear);
+    // Decoded JPEG pixels always have alpha 255; other formats may not.
+    if (parts.photo.decoded)
+        photoLayer->SetOpaqueBitmap(std::move(parts.photo.image));
+    else
+        photoLayer->SetBitmap(std::move(parts.photo.image));
+    photoLayer->SetLocation(plan.photoRect);
+    AttachLayer(page, std::move(photoLayer), true, false);
+    if (progress)
+        progress->PhotoPlaced(0);
+
+    if (!parts.frame.error.isEmpty()) {
+        result.status = PageBuildStatus::PictureFailed;
+        result.error = parts.frame.error;
+        result.message = parts.frame.error;
+        return;
+    }
+    if (parts.frame.layer)
+        MakeFrameLayer(page, std::move(parts.frame.layer), plan.photoRect);
+    if (!parts.dateImage.isNull())
+        AddTextStamp(page, std::move(parts.dateImage), request.dateColour, StampSide::Right, plan.border);
+    if (!parts.makerImage.isNull())
+        AddTextStamp(page, std::move(parts.makerImage), request.makerColour, StampSide::Left, plan.border);
+}
+
+// Clears the page and lets its pictures go on a worker: returning a few
+// hundred megabytes to the system takes longer than starting the next
+// decode, and the new photo's pages are touched only as its rows arrive.
+// Returns the old canvas's size.
+QSize ReleasePage(Page& page)
+{
     const QSize oldCanvas = page.composition.CanvasSize();
-    // The old page's pictures are let go on a worker: returning a few hundred
-    // megabytes to the system takes longer than starting the next decode,
-    // and the new photo's pages are touched only as its rows arrive.
     std::vector<QImage> oldPictures {page.composition.Canvas()};
     for (int i = 0; i < page.composition.Count(); ++i) {
         if (const auto* layer = dynamic_cast<const TBitmapLayer*>(page.composition.At(i)))
@@ -187,7 +336,15 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
     ClearPage(page);
     page.composition.SetCanvas(QImage());
     RunAside([](std::vector<QImage> pictures) { return pictures.size(); }, std::move(oldPictures));
+    return oldCanvas;
+}
 
+} // namespace
+
+PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress)
+{
+    PhotoPageResult result;
+    const QSize oldCanvas = ReleasePage(page);
     auto photoFailed = [&](const QString& error) {
         SetFailureCanvas(page.composition, oldCanvas);
         result.status = PageBuildStatus::PhotoFailed;
@@ -197,104 +354,21 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
         return result;
     };
 
-    // JPEG files go the fast road: the header gives the page's size, so the
-    // canvas, the frame and the stamps are made while the photo decodes.
-    // Other formats load first and the rest follows.
-    std::optional<FileBytes> bytes;
-    DecodedPhoto photo;
-    std::future<DecodedPhoto> photoTask;
-    // The decode reads the file's bytes held here: should anything below
-    // throw, the decode must end before they go.
-    struct WaitForDecode {
-        std::future<DecodedPhoto>& task;
-        ~WaitForDecode()
-        {
-            if (task.valid())
-                task.wait();
-        }
-    } waitForDecode {photoTask};
-    QSize photoSize;
-    if (IsJpegPath(request.path)) {
-        bytes.emplace(ReadPictureFile(request.path));
-        if (!bytes->Ok())
-            return photoFailed(QString::fromStdString(bytes->error));
-        try {
-            const JpegSize size = JpegDecoder::ReadSize(ViewOf(*bytes));
-            photoSize = QSize(size.width, size.height);
-            JpegDecoder::CheckSize(size);
-        } catch (const JpegError& e) {
-            result.photoTooLarge = !photoSize.isEmpty();
-            return photoFailed(QString::fromStdString(e.what()));
-        }
-        photoTask = RunAside(DecodePhoto, ViewOf(*bytes));
-    } else {
-        const LoadedPicture picture = LoadPicture(request.path);
-        if (!picture.Ok())
-            return photoFailed(picture.error);
-        photo.image = picture.image;
-        photoSize = photo.image.size();
+    OpenedPhoto opened = OpenPhoto(request.path);
+    if (!opened.ok) {
+        result.photoTooLarge = opened.tooLarge;
+        return photoFailed(opened.error);
     }
-
-    const int width = photoSize.width();
-    const int height = photoSize.height();
-    const int border = ResolveBorderWidth(width, request.autoBorder, request.borderSpin);
-    result.border = border;
-    const QSize canvasSize(width + 2 * border, height + 2 * border);
-    // A decoded JPEG photo is opaque wherever it lies.
-    const QRect underPhoto = bytes && !request.fillUnderPhoto ? QRect(border, border, width, height) : QRect();
-    auto canvasTask = RunAside(MakeCanvas, canvasSize, request.fill, underPhoto);
-    auto frameTask = RunAside(LoadAndSplitFrame, request.frame);
-
-    const StampTexts texts = ReadStampTexts(request, bytes ? &*bytes : nullptr);
-    const int points = StampPointSize(width);
-    QImage dateImage;
-    QImage makerImage;
-    if (request.dateStamp && !texts.date.isEmpty()) {
-        result.dateText = texts.date;
-        dateImage = MakeTextImage(texts.date, points, request.dateColour, request.dotsPerInch);
-    }
-    if (request.makerStamp && !texts.maker.isEmpty()) {
-        result.makerText = texts.maker;
-        makerImage = MakeTextImage(texts.maker, points, request.makerColour, request.dotsPerInch);
-    }
-
-    if (photoTask.valid())
-        photo = photoTask.get();
-    Canvas canvas = canvasTask.get();
-    SplitFrame frame = frameTask.get();
-    if (photo.image.isNull())
-        return photoFailed(photo.error);
-    result.photoTruncated = photo.truncated;
-
-    if (canvas.opaque)
-        page.composition.SetOpaqueCanvas(std::move(canvas.image));
-    else
-        page.composition.SetCanvas(std::move(canvas.image));
-    const FloatRect photoRect {float(border), float(border), float(border + width), float(border + height)};
-    auto photoLayer = std::make_unique<TBitmapLayer>();
-    photoLayer->SetFilter(StretchFilter::Linear);
-    // Decoded JPEG pixels always have alpha 255; other formats may not.
-    if (photo.decoded)
-        photoLayer->SetOpaqueBitmap(std::move(photo.image));
-    else
-        photoLayer->SetBitmap(std::move(photo.image));
-    photoLayer->SetLocation(photoRect);
-    AttachLayer(page, std::move(photoLayer), true, false);
-
-    if (progress)
-        progress->PhotoPlaced(0);
-
-    if (!frame.error.isEmpty()) {
-        result.status = PageBuildStatus::PictureFailed;
-        result.error = frame.error;
-        result.message = frame.error;
-        return result;
-    }
-    if (frame.layer)
-        MakeFrameLayer(page, std::move(frame.layer), photoRect);
-    if (!dateImage.isNull())
-        AddTextStamp(page, std::move(dateImage), request.dateColour, StampSide::Right, border);
-    if (!makerImage.isNull())
-        AddTextStamp(page, std::move(makerImage), request.makerColour, StampSide::Left, border);
+    const PhotoPagePlan plan = PlanPhotoPage(request, opened.size, opened.bytes.has_value());
+    result.border = plan.border;
+    PhotoPageParts parts = GatherPhotoPage(request, plan, opened);
+    if (!parts.dateImage.isNull())
+        result.dateText = parts.texts.date;
+    if (!parts.makerImage.isNull())
+        result.makerText = parts.texts.maker;
+    if (parts.photo.image.isNull())
+        return photoFailed(parts.photo.error);
+    result.photoTruncated = parts.photo.truncated;
+    AssemblePhotoPage(request, plan, std::move(parts), page, result, progress);
     return result;
 }
