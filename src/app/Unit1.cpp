@@ -229,7 +229,7 @@ void TForm1::DiscoverResources()
     const QStringList frames = items(ResourceKind::Frames, QStringLiteral("*.frm"));
     ComboBox1->addItems(frames);
     ComboBox3->addItems(frames);
-    FileListBox1->SetMask(QStringLiteral("*.jpg"));
+    FileListBox1->SetMask(kPhotoMask);
 }
 
 void TForm1::ImgViewPaintStage(QImage& buffer, int)

@@ -52,6 +52,9 @@ struct LoadedPicture;
 // and "~". At the combo boxes' width only the name shows.
 inline const QString kResourceSeparator = QString(49, QLatin1Char(' ')) + QLatin1Char('~');
 
+// The photos the file list shows: JPEG files by either extension.
+inline const QString kPhotoMask = QStringLiteral("*.jpg;*.jpeg");
+
 // The tag of a control (its "tag" property; 0 when unset).
 int ControlTag(const QObject* control);
 

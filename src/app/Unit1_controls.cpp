@@ -381,7 +381,7 @@ QWidget* TForm1::CreateRunTab()
 
     // The folder controls start on the current directory.
     const QString start = QDir::currentPath();
-    FileListBox1->SetMask(QStringLiteral("*.jpg"));
+    FileListBox1->SetMask(kPhotoMask);
     FileListBox1->SetDirectory(start);
     DirectoryListBox2->SetDirectory(start);
     DriveComboBox1->ShowDriveOf(start);

@@ -68,7 +68,7 @@ void FileListBox::Reread()
 {
     const QSignalBlocker blocker(this);
     clear();
-    const QStringList names = SortedEntries(m_directory, {m_mask}, QDir::Files);
+    const QStringList names = SortedEntries(m_directory, m_mask.split(u';', Qt::SkipEmptyParts), QDir::Files);
     for (const QString& name : names) {
         auto* item = new QListWidgetItem(name, this);
         item->setData(kPathRole, JoinPath(m_directory, name));

@@ -73,7 +73,8 @@ public:
     void WaitForFileList()
     {
         const QString dir = QDir::cleanPath(QDir::currentPath());
-        const int expected = int(QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files).size());
+        const int expected
+            = int(QDir(dir).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, QDir::Files).size());
         QTRY_COMPARE(form->FileListBox1->Directory(), dir);
         QTRY_COMPARE(form->FileListBox1->count(), expected);
     }

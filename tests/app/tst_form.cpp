@@ -217,7 +217,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString d = QDir::cleanPath(dir.path());
-        for (const char* name : {"b-upper.FRM", "a-lower.frm", "Zed.ttl", "alpha title.TTL", "p1.JPG", "p2.jpg"}) {
+        for (const char* name : {"b-upper.FRM", "a-lower.frm", "Zed.ttl", "alpha title.TTL", "p1.JPG", "p2.jpg",
+                 "P3.JPEG", "p0.jpeg", "p4.jpe"}) {
             QVERIFY(WriteTestJpeg(dir.filePath(name), {8, 8}, Qt::blue));
         }
         FormFixture f(dir.path());
@@ -227,9 +228,8 @@ private slots:
         QCOMPARE(
             Items(f.form->ComboBox2), kTitleItems + (QStringList {Item(d, "alpha title.TTL"), Item(d, "Zed.ttl")}));
         QCOMPARE(TForm1::ResourceItemPath(f.form->ComboBox3->itemText(5)), d + "/b-upper.FRM");
-        // Discovery ends on the photos, none of them selected.
-        QCOMPARE(f.form->FileListBox1->Mask(), QString("*.jpg"));
-        QCOMPARE(Entries(f.form->FileListBox1), (QStringList {"p1.JPG", "p2.jpg"}));
+        // Discovery ends on the photos, by either extension, none of them selected.
+        QCOMPARE(Entries(f.form->FileListBox1), (QStringList {"p0.jpeg", "p1.JPG", "p2.jpg", "P3.JPEG"}));
         QCOMPARE(f.form->FileListBox1->currentRow(), -1);
 
         // Selecting entries during discovery is not a click of the user.

@@ -74,6 +74,9 @@ private slots:
         list.SetMask("*.PNG");
         QCOMPARE(Entries(list), QStringList {"d.png"});
         QCOMPARE(list.currentRow(), -1);
+
+        list.SetMask("*.jpg;*.JPEG;");
+        QCOMPARE(Entries(list), (QStringList {"A.JPG", "a2.jpeg", "b.jpg", "c.Jpg"}));
     }
 
     void onlyUserSelectionsClick()
