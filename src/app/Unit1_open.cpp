@@ -17,7 +17,7 @@ namespace {
 // The photos the file list shows: its mask, any case.
 bool IsListedPhoto(const QFileInfo& file)
 {
-    return file.isFile() && file.suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0;
+    return file.isFile() && MatchesMask(kPhotoMask, file.fileName());
 }
 
 // The one local file or folder a drag carries; empty for anything else

@@ -33,12 +33,22 @@ QStringList SortedEntries(const QString& directory, const QStringList& nameFilte
     return names;
 }
 
+QStringList MaskPatterns(const QString& mask)
+{
+    return mask.split(u';', Qt::SkipEmptyParts);
+}
+
 QString CleanDirectory(const QString& directory)
 {
     return QDir::cleanPath(QDir(directory).absolutePath());
 }
 
 } // namespace
+
+bool MatchesMask(const QString& mask, const QString& fileName)
+{
+    return QDir::match(MaskPatterns(mask), fileName);
+}
 
 QString JoinPath(const QString& directory, const QString& fileName)
 {
@@ -68,7 +78,7 @@ void FileListBox::Reread()
 {
     const QSignalBlocker blocker(this);
     clear();
-    const QStringList names = SortedEntries(m_directory, m_mask.split(u';', Qt::SkipEmptyParts), QDir::Files);
+    const QStringList names = SortedEntries(m_directory, MaskPatterns(m_mask), QDir::Files);
     for (const QString& name : names) {
         auto* item = new QListWidgetItem(name, this);
         item->setData(kPathRole, JoinPath(m_directory, name));

@@ -15,6 +15,9 @@
 // when the directory already ends with one (the root).
 QString JoinPath(const QString& directory, const QString& fileName);
 
+// True when a file name matches a file list's mask (see FileListBox).
+bool MatchesMask(const QString& mask, const QString& fileName);
+
 // The files of a directory that match a mask such as "*.jpg", or any of
 // several masks separated by ";" ("*.jpg;*.jpeg"), matched case-insensitively
 // and sorted by name case-insensitively.

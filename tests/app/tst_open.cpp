@@ -78,7 +78,7 @@ private slots:
         QVERIFY(WriteTestJpeg(m_start + "/here.jpg", {60, 40}, Qt::red));
         QVERIFY(WriteTestJpeg(m_other + "/a.jpg", {30, 20}, Qt::green));
         QVERIFY(WriteTestJpeg(m_other + "/b.JPG", {90, 60}, Qt::blue));
-        QVERIFY(WriteTestJpeg(m_other + "/c.jpeg", {30, 20}, Qt::blue)); // not a name the list shows
+        QVERIFY(WriteTestJpeg(m_other + "/c.Jpeg", {30, 20}, Qt::blue));
         QVERIFY(WriteTestJpeg(m_other + "/d.png", {30, 20}, Qt::blue));
         QVERIFY(WriteTestFile(m_other + "/notes.txt", "text"));
     }
@@ -100,8 +100,8 @@ private slots:
                                              << "";
         QTest::newRow("relative to the start-up directory") << "start/../other/a.jpg" << true << "other"
                                                             << "a.jpg";
-        QTest::newRow(".jpeg: not listed") << "other/c.jpeg" << false << "start"
-                                           << "";
+        QTest::newRow(".Jpeg photo") << "other/c.Jpeg" << true << "other"
+                                     << "c.Jpeg";
         QTest::newRow("PNG picture") << "other/d.png" << false << "start"
                                      << "";
         QTest::newRow("text file") << "other/notes.txt" << false << "start"
