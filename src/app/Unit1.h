@@ -100,6 +100,12 @@ public:
     void ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy);
     // The same after an unexpected failure, with what the page holds.
     void ShowBuildFailure(const QString& message, BusyCursor& busy);
+    // A note at the foot of the view about the page on it, as "the photo
+    // ended early", shown without a box to close since the page is there;
+    // an empty text takes it away.
+    void ShowPageNote(const QString& text);
+    // The note for a page whose photo `path` ended early, empty otherwise.
+    static QString TruncatedPhotoNote(const QString& path, bool truncated);
     void SelectLayer(PositionedLayer* layer);
     void SpeedButton6Click();
     void LayerMouseDown(PositionedLayer* layer, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -302,6 +308,9 @@ private:
     void StepSheet();
     void EndSheet(SheetResult result, bool moveSelection);
     SheetRun* m_sheetRun = nullptr;
+    // The photo the last sheet stopped on, when it could not be read: the
+    // next press starts after it while it is still selected.
+    QString m_sheetFailedPath;
 
     void CreateControls();
     QWidget* CreateLayersTab();
@@ -324,6 +333,7 @@ private:
     const QDate m_startDate; // the calendar's first day, read once at creation
     Page m_page;
     QLabel* m_dragPicture = nullptr; // shows ImageList2 while a row is dragged
+    QLabel* m_pageNote = nullptr; // ShowPageNote's text, at the foot of the view
     QPoint m_dragOffset; // the press point in the dragged row
     int m_wheelRest = 0; // wheel turn short of a whole notch, in eighths of a degree
 };

@@ -92,7 +92,9 @@ void TForm1::SpeedButton9Click()
         // the next build starts again from the first.
         FileListBox1->setCurrentRow(FileListBox1->currentRow() + 1);
 
-        ShowBuiltPage(BuildCalendarPage(request, m_page), busy);
+        const CalendarPageResult result = BuildCalendarPage(request, m_page);
+        ShowPageNote(TruncatedPhotoNote(request.path, result.photoTruncated));
+        ShowBuiltPage(result, busy);
     } catch (const std::exception& error) {
         ShowBuildFailure(QString::fromLocal8Bit(error.what()), busy);
     }

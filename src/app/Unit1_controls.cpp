@@ -12,6 +12,7 @@
 #include "widgets/file_lists.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
+#include "widgets/resource_combo_box.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -345,7 +346,7 @@ QWidget* TForm1::CreateRunTab()
     layout->addWidget(DirectoryListBox2);
 
     layout->addWidget(Header(QStringLiteral("Frame"), kRunHeader, frame));
-    ComboBox3 = Named(new QComboBox(frame), "ComboBox3");
+    ComboBox3 = Named(new ResourceComboBox(frame), "ComboBox3");
     ComboBox3->addItems(kFrameDesignerItems);
     ComboBox3->setCurrentIndex(-1);
     layout->addWidget(ComboBox3);
@@ -473,12 +474,12 @@ QWidget* TForm1::CreateCalendarTab()
     layout->addWidget(colors);
 
     layout->addWidget(Header(QStringLiteral("Frame"), kCalendarHeader, frame));
-    ComboBox1 = Named(new QComboBox(frame), "ComboBox1");
+    ComboBox1 = Named(new ResourceComboBox(frame), "ComboBox1");
     ComboBox1->addItems(kFrameDesignerItems);
     ComboBox1->setCurrentIndex(-1);
     layout->addWidget(ComboBox1);
     layout->addWidget(Header(QStringLiteral("Title"), kCalendarHeader, frame));
-    ComboBox2 = Named(new QComboBox(frame), "ComboBox2");
+    ComboBox2 = Named(new ResourceComboBox(frame), "ComboBox2");
     ComboBox2->addItems(kTitleDesignerItems);
     ComboBox2->setCurrentIndex(-1);
     layout->addWidget(ComboBox2);
@@ -591,6 +592,13 @@ void TForm1::CreateView()
     Label1->setBackgroundRole(QPalette::Window);
     Label1->setFont(QFont(kTextFontFamily, 8));
     Label1->hide();
+
+    m_pageNote = Named(new QLabel(ImgView->viewport()), "pageNote");
+    m_pageNote->setAutoFillBackground(true);
+    m_pageNote->setPalette(yellow);
+    m_pageNote->setBackgroundRole(QPalette::Window);
+    m_pageNote->setMargin(2);
+    m_pageNote->hide();
 
     Image322 = Named(new ImageControl(ImgView->viewport()), "Image322");
     Image323 = Named(new ImageControl(ImgView->viewport()), "Image323");

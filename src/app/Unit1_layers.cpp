@@ -103,6 +103,7 @@ void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy)
 
 void TForm1::ShowBuildFailure(const QString& message, BusyCursor& busy)
 {
+    ShowPageNote({});
     ShowPageCleared();
     ImgView->Changed();
     busy.Restore();

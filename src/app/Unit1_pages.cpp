@@ -130,6 +130,7 @@ void TForm1::FileListBox1Click()
         request.dotsPerInch = ScreenDotsPerInch();
 
         const PhotoPageResult result = BuildPhotoPage(request, CurrentPage());
+        ShowPageNote(TruncatedPhotoNote(request.path, result.photoTruncated));
         ShowBuiltPage(result, busy);
         if (result.Ok() && listHadFocus)
             FileListBox1->setFocus();

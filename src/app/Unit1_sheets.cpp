@@ -185,6 +185,13 @@ void TForm1::StartSheet(SheetShape shape)
     for (int i = 0; i < FileListBox1->count(); ++i)
         request.files << FileListBox1->ItemPath(i);
     request.selected = FileListBox1->currentRow();
+    // After a sheet stopped on a photo that could not be read, the next press
+    // goes on past it, as it goes on past a full sheet; past the last file it
+    // starts again at the first.
+    if (!m_sheetFailedPath.isEmpty() && FileListBox1->FileName() == m_sheetFailedPath)
+        ++request.selected;
+    m_sheetFailedPath.clear();
+    ShowPageNote({});
     request.autoBorder = CheckBox4->isChecked();
     request.borderSpin = ud1->value();
     request.fill = CurrentBorderFill();
@@ -247,6 +254,8 @@ void TForm1::EndSheet(SheetResult result, bool moveSelection)
     run->Finish();
     if (moveSelection && result.selection >= 0)
         FileListBox1->setCurrentRow(result.selection);
+    if (result.failure)
+        m_sheetFailedPath = result.failure->path;
     ShowBuiltPage(result, run->Busy());
     // This may run inside the run's own timer signal: it goes once that is over.
     run->deleteLater();

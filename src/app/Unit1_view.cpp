@@ -7,6 +7,7 @@
 #include "widgets/PSEdit.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 
 namespace {
@@ -20,6 +21,26 @@ constexpr double kFitPercent = 97;
 constexpr int kWheelNotch = 120;
 
 } // namespace
+
+void TForm1::ShowPageNote(const QString& text)
+{
+    if (text.isEmpty()) {
+        m_pageNote->hide();
+        return;
+    }
+    m_pageNote->setText(text);
+    m_pageNote->adjustSize();
+    // In the bottom-left corner, where a sheet's progress bar goes.
+    constexpr int kCornerGap = 8;
+    m_pageNote->move(kCornerGap, ImgView->viewport()->height() - m_pageNote->height() - kCornerGap);
+    m_pageNote->show();
+    m_pageNote->raise();
+}
+
+QString TForm1::TruncatedPhotoNote(const QString& path, bool truncated)
+{
+    return truncated ? QStringLiteral("%1: the JPEG data ends early").arg(QDir::toNativeSeparators(path)) : QString();
+}
 
 void TForm1::ImgViewMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {

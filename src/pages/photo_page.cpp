@@ -310,7 +310,10 @@ void AssemblePhotoPage(const PhotoPageRequest& request, const PhotoPagePlan& pla
     if (!parts.frame.error.isEmpty()) {
         result.status = PageBuildStatus::PictureFailed;
         result.error = parts.frame.error;
-        result.message = parts.frame.error;
+        // libjpeg's reason does not say which file it is about; a frame file's
+        // path follows it, as a photo's follows its message.
+        result.message = request.frame.path.isEmpty() ? parts.frame.error
+                                                      : parts.frame.error + QStringLiteral("\r\r") + request.frame.path;
         return;
     }
     if (parts.frame.layer)

@@ -9,6 +9,7 @@
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -237,6 +238,25 @@ private slots:
         f.form->DiscoverResources();
         QCOMPARE(clicks.count(), 0);
         QCOMPARE(f.form->ComboBox3->count(), frames.size() + 2);
+    }
+
+    // Each item's path lies beyond the blanks after its name; the open
+    // lists keep the box's width, so the path stays out of sight there too.
+    void openResourceListsKeepTheBoxWidth()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteTestJpeg(dir.filePath("frame.frm"), {8, 8}, Qt::blue));
+        QVERIFY(WriteTestJpeg(dir.filePath("title.ttl"), {8, 8}, Qt::blue));
+        FormFixture f(dir.path(), true);
+        for (QComboBox* list : {f.form->ComboBox3, f.form->ComboBox1, f.form->ComboBox2}) {
+            list->window()->activateWindow();
+            list->showPopup();
+            QWidget* popup = list->view()->window();
+            QTRY_VERIFY(popup->isVisible());
+            QCOMPARE(popup->width(), list->width());
+            QCOMPARE(popup->x(), list->mapToGlobal(QPoint(0, 0)).x());
+            list->hidePopup();
+        }
     }
 
     void viewHasTheFocusAtStart()

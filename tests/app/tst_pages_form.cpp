@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -222,11 +223,33 @@ private slots:
         QMessageBox* box = ErrorBox(form);
         QVERIFY(box);
         QVERIFY2(box->text().contains("Not a JPEG file"), qPrintable(box->text()));
+        QVERIFY2(box->text().contains(dir.filePath("Torn.frm")), qPrintable(box->text()));
         const QList<TBitmapLayer*> layers = PageLayers(form);
         QCOMPARE(layers.size(), 1);
         QCOMPARE(layers[0]->Bitmap().size(), QSize(300, 200));
         QCOMPARE(int(form.CurrentPage().rows.size()), 1);
         box->close();
+    }
+
+    // A photo that ends early gives its page and a note naming the file,
+    // without a box to close; the next whole photo takes the note away.
+    void truncatedPhotoIsNoted()
+    {
+        QTemporaryDir dir;
+        const QByteArray whole = PhotoJpeg(300, 200);
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), whole.left(whole.size() / 2)));
+        QVERIFY(WriteTestFile(dir.filePath("b.jpg"), whole));
+        FormFixture f(dir.path(), true);
+        TForm1& form = *f.form;
+        const auto* note = form.findChild<QLabel*>(QStringLiteral("pageNote"));
+        QVERIFY(note);
+        ClickFile(form, 0);
+        QVERIFY(!ErrorBox(form));
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(320, 220));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), dir.filePath("a.jpg") + QStringLiteral(": the JPEG data ends early"));
+        ClickFile(form, 1);
+        QVERIFY(!note->isVisible());
     }
 
     void autoOffUsesTheSpin()

@@ -198,10 +198,12 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<int>("badFile");
         QTest::addColumn<int>("placed");
-        QTest::newRow("first file") << "SpeedButton1" << 5 << 1 << 1 << 0;
-        QTest::newRow("later file") << "SpeedButton1" << 5 << 0 << 2 << 2;
-        QTest::newRow("file after a full grid") << "SpeedButton1" << 6 << 0 << 4 << 4;
-        QTest::newRow("second of a two-up") << "SpeedButton8" << 3 << 1 << 2 << 1;
+        QTest::addColumn<int>("nextFirst"); // the first photo of the next press
+        QTest::newRow("first file") << "SpeedButton1" << 5 << 1 << 1 << 0 << 2;
+        QTest::newRow("later file") << "SpeedButton1" << 5 << 0 << 2 << 2 << 3;
+        QTest::newRow("file after a full grid") << "SpeedButton1" << 6 << 0 << 4 << 4 << 5;
+        // Past the last file the next press starts again at the first.
+        QTest::newRow("second of a two-up") << "SpeedButton8" << 3 << 1 << 2 << 1 << 0;
     }
     void failures()
     {
@@ -210,6 +212,7 @@ private slots:
         QFETCH(int, selected);
         QFETCH(int, badFile);
         QFETCH(int, placed);
+        QFETCH(int, nextFirst);
 
         QTemporaryDir dir;
         WriteFolder(dir, QList<QSize>(fileCount, QSize(90, 60)), {badFile});
@@ -237,6 +240,14 @@ private slots:
         }
         QVERIFY(!QApplication::overrideCursor());
         box->close();
+        delete box;
+
+        // Pressed again, the sheet goes on past the photo it stopped on.
+        Press(form, f.Control<QToolButton>(button.toLatin1()));
+        QVERIFY(!form.findChild<QMessageBox*>("errorBox"));
+        const QList<TBitmapLayer*> next = PhotoLayers(form);
+        QVERIFY(!next.isEmpty());
+        QCOMPARE(PhotoNumberOf(next.first(), fileCount), nextFirst);
     }
 
     // While a sheet builds the window paints but takes no input: a second

@@ -266,7 +266,7 @@ private slots:
         const PhotoPageResult result = BuildPhotoPage(request, page);
         QCOMPARE(result.status, PageBuildStatus::PictureFailed);
         QVERIFY2(result.error.contains("Not a JPEG file"), qPrintable(result.error));
-        QCOMPARE(result.message, result.error);
+        QCOMPARE(result.message, result.error + QStringLiteral("\r\r") + request.frame.path);
         QCOMPARE(result.border.value_or(-1), 10);
         QCOMPARE(page.composition.Count(), 1);
         QCOMPARE(int(page.rows.size()), 1);
