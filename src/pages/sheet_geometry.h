@@ -6,9 +6,12 @@
 //
 // A sheet is either two photos stacked one above the other (two-up, decoded
 // at 1/2) or an N x N grid (N = 2, 4 or 8, decoded at 1/N). The first photo's
-// decoded size w x h and the border b fix the canvas and the grid pitch; every
-// photo keeps its own decoded size at its cell's top-left corner.
+// decoded size w x h and the border b fix the canvas and the cells: every cell
+// is w x h. A photo of that size fills its cell; a photo of another size is
+// fitted inside it, so photos of mixed shapes never cover one another or run
+// off the canvas.
 
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 
@@ -45,11 +48,19 @@ constexpr int ScaledDimension(int size, int denominator)
 // N*w + (N+1)*b by N*h + (N+1)*b for a grid, w + 2b by 2h + 3b for two-up.
 QSize SheetCanvasSize(SheetShape shape, QSize first, int border);
 
-// The location of the photo of decoded size `own` in cell `cell` (0-based,
-// row by row). Grid: left c*b + b + c*w, top r*b + b + r*h, with the first
-// photo's w x h as pitch. Two-up: the first photo at (b, b); the second with
-// left b and top 2b + its own height, so two photos of equal height sit one
-// border apart.
+// The cell `cell` (0-based, row by row) for a first photo of decoded size
+// w x h: w x h at left c*b + b + c*w, top r*b + b + r*h in a grid; at (b, b)
+// and (b, 2b + h) for two-up, so the second starts one border below the first.
+QRect SheetCell(SheetShape shape, int cell, QSize first, int border);
+
+// The size of a photo of decoded size `own` fitted inside `cell`: its own
+// aspect ratio, as large as the cell allows but never larger than its own
+// size, each side rounded to the nearest pixel and at least 1.
+QSize SheetFittedSize(QSize own, QSize cell);
+
+// The location of the photo of decoded size `own` in cell `cell`: the whole
+// cell when `own` is the first photo's size, otherwise the fitted size
+// centred in the cell (in two-up, centred across and at the cell's top).
 QRectF SheetCellLocation(SheetShape shape, int cell, QSize first, QSize own, int border);
 
 // How a sheet walks the file list when every file decodes.

@@ -105,15 +105,35 @@ private slots:
                 << threads << SheetShape::Grid(2) << Repeat({320, 200}, 8) << -1
                 << QSize(2 * 160 + 3 * 5, 2 * 100 + 3 * 5)
                 << QList<QRectF> {{5, 5, 160, 100}, {170, 5, 160, 100}, {5, 110, 160, 100}, {170, 110, 160, 100}} << 4;
-            // Photos of other sizes keep their own size at the first photo's
-            // pitch; the second of a two-up sits at 2b + its own height.
+            // Photos of other sizes are fitted inside the first photo's cell,
+            // centred: 201 x 50 becomes 150 x 37 (50 * 150 / 201 = 37.3),
+            // 50 x 151 becomes 33 x 100 (50 * 100 / 151 = 33.1).
             QTest::newRow("2x2 of mixed sizes" + t)
                 << threads << SheetShape::Grid(2) << QList<QSize> {{300, 200}, {401, 100}, {100, 301}, {300, 200}} << 0
                 << QSize(2 * 150 + 3 * 5, 2 * 100 + 3 * 5)
-                << QList<QRectF> {{5, 5, 150, 100}, {160, 5, 201, 50}, {5, 110, 50, 151}, {160, 110, 150, 100}} << 3;
+                << QList<QRectF> {{5, 5, 150, 100}, {160, 36, 150, 37}, {63, 110, 33, 100}, {160, 110, 150, 100}} << 3;
+            // 100 x 150 in a 150 x 100 cell: 67 x 100, left + 41.
+            QTest::newRow("2x2 landscape first" + t)
+                << threads << SheetShape::Grid(2) << QList<QSize> {{300, 200}, {200, 300}, {300, 200}, {200, 300}} << 0
+                << QSize(2 * 150 + 3 * 5, 2 * 100 + 3 * 5)
+                << QList<QRectF> {{5, 5, 150, 100}, {201, 5, 67, 100}, {5, 110, 150, 100}, {201, 110, 67, 100}} << 3;
+            // Border 100 / 30 = 3; 150 x 100 in a 100 x 150 cell: 100 x 67, top + 41.
+            QTest::newRow("2x2 portrait first" + t)
+                << threads << SheetShape::Grid(2) << QList<QSize> {{200, 300}, {300, 200}, {200, 300}, {300, 200}} << 0
+                << QSize(2 * 100 + 3 * 3, 2 * 150 + 3 * 3)
+                << QList<QRectF> {{3, 3, 100, 150}, {106, 44, 100, 67}, {3, 156, 100, 150}, {106, 197, 100, 67}} << 3;
+            // The second photo starts one border below the first (2b + h =
+            // 220) and is fitted across: 250 x 260 becomes 192 x 200.
             QTest::newRow("two-up of two heights" + t)
                 << threads << SheetShape::TwoUp() << QList<QSize> {{600, 400}, {500, 520}} << 0 << QSize(320, 430)
-                << QList<QRectF> {{10, 10, 300, 200}, {10, 280, 250, 260}} << 1;
+                << QList<QRectF> {{10, 10, 300, 200}, {64, 220, 192, 200}} << 1;
+            QTest::newRow("two-up landscape first" + t)
+                << threads << SheetShape::TwoUp() << QList<QSize> {{600, 400}, {400, 600}} << 0 << QSize(320, 430)
+                << QList<QRectF> {{10, 10, 300, 200}, {93, 220, 133, 200}} << 1;
+            // Border 200 / 30 = 6; 300 x 200 becomes 200 x 133 at the cell's top.
+            QTest::newRow("two-up portrait first" + t)
+                << threads << SheetShape::TwoUp() << QList<QSize> {{400, 600}, {600, 400}} << 0 << QSize(212, 618)
+                << QList<QRectF> {{6, 6, 200, 300}, {6, 312, 200, 133}} << 1;
         }
     }
     void sheets()
@@ -137,12 +157,19 @@ private slots:
         QCOMPARE(page.composition.Count(), int(locations.size()));
         QCOMPARE(progress.placed.size(), locations.size());
         const int start = std::max(selected, 0);
+        const int n = SheetScaleDenominator(shape);
+        const QRectF canvasRect(QPointF(0, 0), QSizeF(canvas));
         for (int i = 0; i < locations.size(); ++i) {
             const TBitmapLayer* layer = LayerAt(page, i);
             QCOMPARE(progress.placed[i], start + i);
             QCOMPARE(LocationOf(layer), locations[i]);
+            QVERIFY(canvasRect.contains(locations[i]));
+            for (int j = 0; j < i; ++j)
+                QVERIFY(!locations[j].intersects(locations[i]));
             // The bitmap is the scaled decode itself, never the full photo.
-            QCOMPARE(QSizeF(layer->Bitmap().size()), locations[i].size());
+            const QSize stored = sizes[start + i];
+            QCOMPARE(
+                layer->Bitmap().size(), QSize(ScaledDimension(stored.width(), n), ScaledDimension(stored.height(), n)));
             QCOMPARE(layer->Bitmap().format(), QImage::Format_ARGB32);
         }
         QCOMPARE(result.selection, selection);
