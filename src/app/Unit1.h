@@ -183,6 +183,7 @@ public:
     void Setwallpaper1Click();
     void SetWallpaper(const QString& code);
     void saFileSelected(const QString& file);
+    void SavePageAs(const QString& file);
 
     // Right strip
     QWidget* Panel1 = nullptr;

@@ -14,13 +14,17 @@
 #include "platform/user_registry.h"
 #include "platform/wallpaper.h"
 #include "platform/wallpaper_geometry.h"
+#include "raster/picture_file.h"
 #include "widgets/ImgView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSlider>
 
 #include <exception>
@@ -39,8 +43,8 @@ void TForm1::SpeedButton3Click()
     if (auto* name = sa->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         name->clear();
     // The dialog adds the default extension "jpg" to a name typed without
-    // one and replaces an existing file without asking; the command goes on
-    // in saFileSelected once a name is accepted. Cancel ends it here.
+    // one; the command goes on in saFileSelected once a name is accepted,
+    // which asks before an existing file is replaced. Cancel ends it here.
     connect(sa, &QFileDialog::fileSelected, this, &TForm1::saFileSelected, Qt::UniqueConnection);
     sa->open();
 }
@@ -49,6 +53,34 @@ void TForm1::saFileSelected(const QString& file)
 {
     if (file.isEmpty() || m_page.composition.CanvasEmpty())
         return;
+    if (!QFileInfo::exists(file)) {
+        SavePageAs(file);
+        return;
+    }
+    // The same file under another name (a link, another letter case on a
+    // camera card) is still the photo.
+    for (const QString& source : m_page.sourceFiles) {
+        if (IsSameFile(file, source)) {
+            ShowError(QStringLiteral("The page was not saved: %1 is the file %2 the page is made from.")
+                          .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(source)));
+            return;
+        }
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Fotavel"),
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(file)),
+        QMessageBox::Yes | QMessageBox::No, this);
+    box->setObjectName(QStringLiteral("replaceBox"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, file](int answer) {
+        if (answer == QMessageBox::Yes && !m_page.composition.CanvasEmpty())
+            SavePageAs(file);
+    });
+    box->open();
+}
+
+void TForm1::SavePageAs(const QString& file)
+{
     try {
         SaveResult result;
         {

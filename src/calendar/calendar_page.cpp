@@ -63,6 +63,10 @@ LoadedPicture LoadTitleImage(const TitleChoice& choice)
 CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page, BuildProgress* progress)
 {
     ClearPage(page);
+    for (const QString& file : {request.path, request.frame.path, request.title.path}) {
+        if (!file.isEmpty())
+            page.sourceFiles.append(file);
+    }
     LoadedPicture loaded = LoadPicture(request.path);
     if (!loaded.Ok()) {
         SetFailureCanvas(page.composition, page.composition.CanvasSize());

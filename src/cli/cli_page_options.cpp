@@ -2,10 +2,10 @@
 
 #include "cli/cli_jobs.h"
 #include "raster/builtin_pictures.h"
+#include "raster/picture_file.h"
 #include "raster/picture_loader.h"
 
 #include <QColor>
-#include <QFileInfo>
 
 namespace {
 
@@ -19,16 +19,25 @@ QString ToQString(const std::string& text)
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A picture named on the command line; a file that does not load ends the run.
-QImage LoadNamedPicture(const QString& path, std::string_view what)
+using InputFiles = std::map<FileIdentity, std::string>;
+
+void RememberInput(InputFiles& inputs, const QString& path, const std::string& what)
 {
+    if (const std::optional<FileIdentity> identity = IdentityOf(NativePath(path)))
+        inputs.emplace(*identity, what + " " + path.toStdString());
+}
+
+// A picture named on the command line; a file that does not load ends the run.
+QImage LoadNamedPicture(const QString& path, std::string_view what, InputFiles& inputs)
+{
+    RememberInput(inputs, path, "the " + std::string(what) + " file");
     const LoadedPicture loaded = LoadPicture(path);
     if (!loaded.Ok())
         throw FileError(std::string(what) + " " + path.toStdString() + ": " + loaded.error.toStdString());
     return loaded.image;
 }
 
-BorderFill ReadFill(const std::string& text)
+BorderFill ReadFill(const std::string& text, InputFiles& inputs)
 {
     BorderFill fill;
     if (text == "pattern") {
@@ -36,7 +45,7 @@ BorderFill ReadFill(const std::string& text)
         return fill;
     }
     if (text.starts_with("pattern:") && text.size() > 8) {
-        fill.pattern = LoadNamedPicture(ToQString(text.substr(8)), "--fill pattern");
+        fill.pattern = LoadNamedPicture(ToQString(text.substr(8)), "--fill pattern", inputs);
         return fill;
     }
     const QString colour = ToQString(text.substr(std::min<std::size_t>(text.size(), 6)));
@@ -49,7 +58,7 @@ BorderFill ReadFill(const std::string& text)
     throw UsageError("--fill is pattern, pattern:FILE or color:#RRGGBB, not \"" + text + "\"");
 }
 
-FrameChoice ReadFrame(const std::string& text)
+FrameChoice ReadFrame(const std::string& text, InputFiles& inputs)
 {
     static constexpr std::array<std::string_view, 3> kNames = {"hand", "knife", "soft"};
     FrameChoice choice;
@@ -66,13 +75,14 @@ FrameChoice ReadFrame(const std::string& text)
     // A frame file is a JPEG file whatever its extension, as the frame list takes it.
     // Decoded once here rather than once per page.
     choice.path = ToQString(text);
+    RememberInput(inputs, choice.path, "the --frame file");
     const LoadedPicture loaded = LoadFrameImage(choice);
     if (!loaded.Ok())
         throw FileError("--frame " + text + ": " + loaded.error.toStdString());
     return FrameChoice {loaded.image, {}};
 }
 
-QImage ReadTitle(const std::string& text)
+QImage ReadTitle(const std::string& text, InputFiles& inputs)
 {
     static constexpr std::array<std::string_view, 3> kNames = {"impact", "hand", "under"};
     for (std::size_t i = 0; i < kNames.size(); ++i) {
@@ -81,7 +91,7 @@ QImage ReadTitle(const std::string& text)
     }
     if (text.empty())
         throw UsageError("--title is impact, hand, under or a title file");
-    return LoadNamedPicture(ToQString(text), "--title");
+    return LoadNamedPicture(ToQString(text), "--title", inputs);
 }
 
 } // namespace
@@ -106,10 +116,15 @@ const std::string_view kPdfOptionsHelp
                          the page fitted inside a half-inch margin
 )";
 
-bool PageOptions::IsPhoto(const QString& path) const
+std::optional<std::string> PageOptions::InputAt(const QString& path) const
 {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    return !target.isEmpty() && photoFiles.contains(target);
+    const std::optional<FileIdentity> identity = IdentityOf(NativePath(path));
+    if (!identity)
+        return std::nullopt;
+    const auto found = inputFiles.find(*identity);
+    if (found == inputFiles.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::vector<OptionDef> PageOptionDefs(int extra)
@@ -185,18 +200,16 @@ PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra)
 
     for (const std::string& photo : parsed.positional) {
         options.photos.append(ToQString(photo));
-        const QString canonical = QFileInfo(options.photos.back()).canonicalFilePath();
-        if (!canonical.isEmpty())
-            options.photoFiles.insert(canonical);
+        RememberInput(options.inputFiles, options.photos.back(), "the photo");
     }
     if (options.photos.isEmpty())
         throw UsageError("no PHOTO given");
 
     // Pictures last: a wrong command line is reported before any file is read.
-    options.fill = ReadFill(parsed.Value("--fill").value_or("pattern"));
+    options.fill = ReadFill(parsed.Value("--fill").value_or("pattern"), options.inputFiles);
     if (Has(extra, PageCommandOption::Frame))
-        options.frame = ReadFrame(parsed.Value("--frame").value_or("blank"));
+        options.frame = ReadFrame(parsed.Value("--frame").value_or("blank"), options.inputFiles);
     if (Has(extra, PageCommandOption::Title))
-        options.title = ReadTitle(parsed.Value("--title").value_or("impact"));
+        options.title = ReadTitle(parsed.Value("--title").value_or("impact"), options.inputFiles);
     return options;
 }

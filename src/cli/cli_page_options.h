@@ -7,13 +7,14 @@
 #include "output/pdf_writer.h"
 #include "pages/border.h"
 #include "pages/frame_image.h"
+#include "raster/input_file.h"
 
 #include <QImage>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <optional>
 
 // What a command accepts beyond --out, --border, --fill, --quality, --jobs
@@ -44,11 +45,14 @@ struct PageOptions {
     std::optional<QString> pdf; // --pdf: every page built, also in one PDF
     PdfPaper paper = PdfPaper::Page;
     QStringList photos;
-    QSet<QString> photoFiles; // the photos' canonical paths
+    // Every photo, frame, title and pattern file named, by its identity, with
+    // how a message names it.
+    std::map<FileIdentity, std::string> inputFiles;
 
-    // True when `path` names one of the photos: a page must never replace a
-    // photo it may still have to read.
-    bool IsPhoto(const QString& path) const;
+    // How a message names the input file that `path` names, whatever its
+    // spelling (a link, a hard link, another letter case on a FAT card), or
+    // nothing when it names none: an output must never replace an input.
+    std::optional<std::string> InputAt(const QString& path) const;
 };
 
 // The options of a command that accepts `extra` (a set of

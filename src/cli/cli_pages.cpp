@@ -9,6 +9,7 @@
 #include "cli/cli_layers_json.h"
 #include "cli/cli_page_options.h"
 #include "compose/page.h"
+#include "jpeg/jpeg_encoder.h"
 #include "output/jpeg_save.h"
 #include "output/pdf_writer.h"
 #include "pages/photo_page.h"
@@ -19,7 +20,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
@@ -154,8 +154,8 @@ void WritePage(const Page& page, const PageOptions& options, const QString& name
     Finishers* later = nullptr, PdfPageImage* pdfPage = nullptr)
 {
     const QString path = OutputPath(options, name);
-    if (options.IsPhoto(path)) {
-        outcome.error = path.toStdString() + ": not written, it is one of the photos";
+    if (const std::optional<std::string> input = options.InputAt(path)) {
+        outcome.error = path.toStdString() + ": not written, it is " + *input;
         return;
     }
     std::shared_ptr<PendingSave> pending;
@@ -197,17 +197,21 @@ bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>&
         if (!json.empty())
             built.push_back(json);
     }
-    if (options.IsPhoto(*options.layersJson)) {
-        ReportError(options.layersJson->toStdString() + ": not written, it is one of the photos");
+    if (const std::optional<std::string> input = options.InputAt(*options.layersJson)) {
+        ReportError(options.layersJson->toStdString() + ": not written, it is " + *input);
         return false;
     }
     const std::string text = LayersJsonArray(built);
-    QFile file(*options.layersJson);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !file.flush()) {
-        PrintError("fotavel-cli: cannot write " + options.layersJson->toStdString() + ": "
-            + file.errorString().toStdString() + '\n');
+    // Written beside the old file and renamed over it, as the pages are: a
+    // full disk leaves the old file whole.
+    QSaveFile file(*options.layersJson);
+    if (!file.open(QIODevice::WriteOnly) || !WriteWhole(file, text.data(), qint64(text.size()))) {
+        ReportError("cannot write " + options.layersJson->toStdString() + ": " + file.errorString().toStdString());
+        return false;
+    }
+    const SaveResult saved = CommitSaveFile(file);
+    if (!saved.ok()) {
+        ReportError(saved.error.toStdString());
         return false;
     }
     return true;
@@ -218,8 +222,8 @@ bool WritePagesPdf(const PageOptions& options, const std::vector<PdfPageImage>& 
 {
     if (!options.pdf)
         return true;
-    if (options.IsPhoto(*options.pdf)) {
-        PrintError("fotavel-cli: " + options.pdf->toStdString() + ": not written, it is one of the photos\n");
+    if (const std::optional<std::string> input = options.InputAt(*options.pdf)) {
+        ReportError(options.pdf->toStdString() + ": not written, it is " + *input);
         return false;
     }
     std::vector<PdfPageImage> built;
@@ -227,12 +231,12 @@ bool WritePagesPdf(const PageOptions& options, const std::vector<PdfPageImage>& 
         if (!page.jpeg.isEmpty())
             built.push_back(page);
     if (built.empty()) {
-        PrintError("fotavel-cli: " + options.pdf->toStdString() + ": not written, no page was built\n");
+        ReportError(options.pdf->toStdString() + ": not written, no page was built");
         return false;
     }
     const SaveResult saved = WritePdf(built, options.paper, *options.pdf);
     if (!saved.ok())
-        PrintError("fotavel-cli: " + saved.error.toStdString() + '\n');
+        ReportError(saved.error.toStdString());
     return saved.ok();
 }
 

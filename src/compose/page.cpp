@@ -36,6 +36,7 @@ void ClearPage(Page& page)
     page.selectedRow = nullptr;
     page.rows.clear();
     page.rowCounter = 0;
+    page.sourceFiles.clear();
 }
 
 TBitmapLayer* AttachLayer(Page& page, std::unique_ptr<TBitmapLayer> layer, bool movable, bool linked)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -65,6 +66,9 @@ struct Page {
     PositionedLayer* band = nullptr; // the selection band, a member of the stack
     LayerMouseHandler layerMouseDown; // hooked on every attached layer; kept by ClearPage
     quint64 rowIds = 0; // the last PageRow::id given; kept by ClearPage
+    // The files the page was built from (photos, frame and title files): a
+    // save of the page must never replace one of them.
+    QStringList sourceFiles;
 };
 
 // Frees every layer (the band included) and every row; counter 0, nothing

@@ -26,7 +26,7 @@ struct DeviceDestination {
 
 bool WriteAll(QIODevice* device, const JOCTET* data, size_t size)
 {
-    return device->write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+    return WriteWhole(*device, reinterpret_cast<const char*>(data), static_cast<qint64>(size));
 }
 
 void InitDestination(j_compress_ptr cinfo)
@@ -139,4 +139,15 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
     buffer.open(QIODevice::WriteOnly);
     EncodeJpeg(image, quality, buffer);
     return bytes;
+}
+
+bool WriteWhole(QIODevice& device, const char* data, qint64 size)
+{
+    for (qint64 done = 0; done < size;) {
+        const qint64 written = device.write(data + done, size - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
 }

@@ -16,6 +16,11 @@ void EncodeJpeg(const QImage& image, int quality, QIODevice& out);
 // The same encoding into memory.
 QByteArray EncodeJpeg(const QImage& image, int quality);
 
+// Writes all `size` bytes to `device`. A short write (a disk that fills up)
+// is followed by another for the rest, which fails with the system's reason,
+// so that a false return leaves it in device.errorString().
+bool WriteWhole(QIODevice& device, const char* data, qint64 size);
+
 // Hands the encoder the rows of a picture one at a time, top to bottom, so a
 // picture can be encoded while it is still being made.
 class JpegRowSource {

@@ -55,8 +55,20 @@ SaveResult PendingSave::Commit()
     if (!m_file)
         return std::exchange(m_failure, SaveResult {QStringLiteral("Nothing to save")});
     const std::unique_ptr<QSaveFile> file = std::move(m_file);
-    if (!file->commit())
-        return {QStringLiteral("Cannot write %1: %2").arg(file->fileName(), file->errorString())};
+    return CommitSaveFile(*file);
+}
+
+SaveResult CommitSaveFile(QSaveFile& file)
+{
+    // A flush that writes part of the buffer fails without the system's
+    // reason; the next one tries the rest and fails with it.
+    if (file.bytesToWrite() > 0 && !file.flush() && (file.bytesToWrite() == 0 || !file.flush())) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return {QStringLiteral("Cannot write %1: %2").arg(file.fileName(), reason)};
+    }
+    if (!file.commit())
+        return {QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString())};
     return {};
 }
 

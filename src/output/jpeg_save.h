@@ -49,6 +49,12 @@ private:
     SaveResult m_failure;
 };
 
+// Puts a file written through QSaveFile in place, or leaves the target alone
+// and gives the system's reason. QSaveFile::commit alone renames the file
+// over its target even when writing out the last buffered bytes fails (a
+// full disk, a file size limit), and a short write carries no reason.
+SaveResult CommitSaveFile(QSaveFile& file);
+
 // SavePageJpeg up to the commit: SavePageJpeg(...) is WritePageJpeg(...).Commit().
 PendingSave WritePageJpeg(const Composition& composition, int quality, const QString& path);
 

@@ -1,5 +1,7 @@
 #include "output/pdf_writer.h"
 
+#include "jpeg/jpeg_encoder.h"
+#include "output/jpeg_save.h"
 #include "raster/composition.h"
 
 #include <QBuffer>
@@ -22,8 +24,8 @@ constexpr QSizeF kLetter {8.5 * kPointsPerInch, 11 * kPointsPerInch};
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* file = static_cast<QSaveFile*>(closure);
-    const qint64 written = file->write(reinterpret_cast<const char*>(data), length);
-    return written == qint64(length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    return WriteWhole(*file, reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
+                                                                           : CAIRO_STATUS_WRITE_ERROR;
 }
 
 struct SurfaceDeleter {
@@ -140,7 +142,5 @@ SaveResult WritePdf(const std::vector<PdfPageImage>& pages, PdfPaper paper, cons
         file.cancelWriting();
         return {QStringLiteral("Cannot write %1: %2").arg(path, reason)};
     }
-    if (!file.commit())
-        return {QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
-    return {};
+    return CommitSaveFile(file);
 }

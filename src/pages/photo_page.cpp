@@ -338,6 +338,10 @@ QSize ReleasePage(Page& page)
     }
     ClearPage(page);
     page.composition.SetCanvas(QImage());
+    for (const QString& file : {request.path, request.frame.path}) {
+        if (!file.isEmpty())
+            page.sourceFiles.append(file);
+    }
     RunAside([](std::vector<QImage> pictures) { return pictures.size(); }, std::move(oldPictures));
     return oldCanvas;
 }

@@ -203,6 +203,7 @@ void SheetBuilder::Step()
     layer->SetFilter(StretchFilter::Linear);
     layer->SetLocation({float(r.left()), float(r.top()), float(r.right()), float(r.bottom())});
     layer->SetBitmap(std::move(image));
+    m_page.sourceFiles.append(m_request.files[m_walk.FileOfDecode(k)]);
     AttachLayer(m_page, std::move(layer), false, true);
     ++m_result.photosPlaced;
     ++m_next;

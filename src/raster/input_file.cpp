@@ -97,6 +97,14 @@ std::size_t InputFile::Read(std::span<std::uint8_t> dst)
     return done;
 }
 
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path)
+{
+    struct stat status { };
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 FileBytes ReadFileBytes(const std::filesystem::path& path, std::int64_t maxBytes)
 {
     InputFile file(path, maxBytes);

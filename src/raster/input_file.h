@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -52,6 +53,18 @@ private:
     std::int64_t m_position = 0;
     int m_fd = -1;
 };
+
+// What names one file whatever the path to it (links, hard links, letter
+// case on FAT and exFAT cards): its device and inode.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The identity of the file `path` names (links followed), or nothing when
+// there is no such file.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
 // A whole file in memory, or the reason it is not.
 struct FileBytes {

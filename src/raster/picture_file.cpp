@@ -9,6 +9,12 @@ std::filesystem::path NativePath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+bool IsSameFile(const QString& a, const QString& b)
+{
+    const std::optional<FileIdentity> first = IdentityOf(NativePath(a));
+    return first && first == IdentityOf(NativePath(b));
+}
+
 FileBytes ReadPictureFile(const QString& path)
 {
     if (!path.startsWith(QLatin1Char(':')))

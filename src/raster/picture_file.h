@@ -15,6 +15,9 @@ std::filesystem::path NativePath(const QString& path);
 
 FileBytes ReadPictureFile(const QString& path);
 
+// True when `a` and `b` name one existing file, whatever their spelling.
+bool IsSameFile(const QString& a, const QString& b);
+
 inline QByteArrayView ViewOf(const FileBytes& bytes)
 {
     return QByteArrayView(bytes.data.get(), static_cast<qsizetype>(bytes.size));

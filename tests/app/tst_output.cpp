@@ -106,6 +106,8 @@ private slots:
 private:
     // Saves through the button and the dialog, typing `name` into it.
     void SaveAs(const QString& name);
+    // Says yes to the question whether to replace the existing file.
+    void AnswerReplace();
     QMessageBox* ErrorBox() const { return m_fixture->form->findChild<QMessageBox*>("errorBox"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -144,6 +146,13 @@ void TestOutput::SaveAs(const QString& name)
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
     QTRY_VERIFY(!form.sa->isVisible());
+}
+
+void TestOutput::AnswerReplace()
+{
+    QMessageBox* question = nullptr;
+    QTRY_VERIFY((question = m_fixture->form->findChild<QMessageBox*>("replaceBox")) && question->isVisible());
+    question->button(QMessageBox::Yes)->click();
 }
 
 void TestOutput::gaugeShowsQuality()
@@ -207,6 +216,7 @@ void TestOutput::replacesOrKeepsExistingFile()
     QVERIFY(WriteTestFile(path, "an older file"));
     BuildPage(form, {300, 200}, 10);
     SaveAs("old.jpg");
+    AnswerReplace();
     QCOMPARE(QImage(path).size(), QSize(300, 200));
     QVERIFY(!ErrorBox());
 
@@ -215,6 +225,7 @@ void TestOutput::replacesOrKeepsExistingFile()
     const QByteArray before = ReadAll(path);
     BuildPage(form, {70000, 40}, 5);
     SaveAs("old.jpg");
+    AnswerReplace();
     QTRY_VERIFY(ErrorBox());
     QVERIFY2(ErrorBox()->text().contains(path), qPrintable(ErrorBox()->text()));
     QCOMPARE(ReadAll(path), before);

@@ -2,6 +2,7 @@
 
 #include "../pages/photo_fixtures.h"
 #include "form_fixture.h"
+#include "test_helpers.h"
 
 #include "compose/page.h"
 #include "pages/photo_page.h"
@@ -22,6 +23,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -156,6 +158,65 @@ private slots:
         black.fill(0xFF000000);
         QCOMPARE(form.ImgView->Canvas(), black);
         box->close();
+    }
+
+    // "Save as..." over an existing file: the page's own photo under another
+    // name is refused, whatever the answer; any other file is replaced only
+    // when the user says so.
+    void saveAsGuardsExistingFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("replace"); // the answer, when asked
+        QTest::newRow("hard link to the photo") << "hard.jpg" << false << true;
+        QTest::newRow("symbolic link to the photo") << "soft.jpg" << false << true;
+        QTest::newRow("the photo itself") << "a.jpg" << false << true;
+        QTest::newRow("another file, kept") << "other.jpg" << true << false;
+        QTest::newRow("another file, replaced") << "other.jpg" << true << true;
+    }
+
+    void saveAsGuardsExistingFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, asked);
+        QFETCH(bool, replace);
+        QTemporaryDir dir;
+        const QByteArray photo = PhotoJpeg(300, 200, kFullExif);
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), photo));
+        QVERIFY(WriteTestFile(dir.filePath("other.jpg"), "an older file"));
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        ClickFile(form, 0);
+        QCOMPARE(form.ImgView->Canvas().size(), QSize(320, 220));
+        QCOMPARE(::link(QFile::encodeName(dir.filePath("a.jpg")).constData(),
+                     QFile::encodeName(dir.filePath("hard.jpg")).constData()),
+            0);
+        QVERIFY(QFile::link(dir.filePath("a.jpg"), dir.filePath("soft.jpg")));
+        const QString path = dir.filePath(target);
+        const QByteArray before = ReadAll(path);
+
+        form.SpeedButton3->click();
+        QTRY_VERIFY(form.sa->isVisible());
+        ChooseFile(form.sa, path);
+        QTRY_VERIFY(!form.sa->isVisible());
+        auto* question = form.findChild<QMessageBox*>(QStringLiteral("replaceBox"));
+        QCOMPARE(question != nullptr, asked);
+        if (question) {
+            QTRY_VERIFY(question->isVisible());
+            QVERIFY(question->text().contains(path));
+            question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            QTRY_VERIFY(!form.findChild<QMessageBox*>(QStringLiteral("replaceBox")));
+        } else {
+            QMessageBox* box = ErrorBox(form);
+            QVERIFY(box);
+            QVERIFY2(box->text().contains(path) && box->text().contains("not saved"), qPrintable(box->text()));
+            box->close();
+        }
+        QCOMPARE(ReadAll(dir.filePath("a.jpg")), photo);
+        if (asked && replace)
+            QCOMPARE(QImage(path).size(), QSize(320, 220));
+        else
+            QCOMPARE(ReadAll(path), before);
     }
 
     void arrowKeysRebuild()

@@ -4,6 +4,7 @@
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_encoder.h"
 #include "output/pdf_probe.h"
+#include "test_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
+#include <functional>
+
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,9 +36,12 @@ struct CliRun {
     QByteArray err;
 };
 
-CliRun RunCli(const QStringList& args)
+// `inChild` runs in the child before fotavel-cli starts (limits, signals).
+CliRun RunCli(const QStringList& args, std::function<void()> inChild = {})
 {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(FOTAVEL_CLI_PATH), args);
     CliRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -867,6 +876,89 @@ private slots:
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(original.readAll(), photo);
         QCOMPARE(Decode(dir.filePath("q.jpg")).size(), QSize(64, 44)); // border trunc(60 / 30) = 2
+    }
+
+    // An output that is one of the inputs under another name (a hard link,
+    // as another letter case on a FAT card gives; a symbolic link) is not
+    // written: the input stays as it was, the message names both.
+    void outputsNeverReplaceAnInput_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("input"); // made as a JPEG in DIR
+        QTest::addColumn<QString>("output"); // made as a link to the input
+        QTest::addColumn<bool>("hard");
+        QTest::addColumn<QByteArray>("what");
+        const QStringList page {"page", "--out", "DIR/out", "DIR/IMG_0001.JPG"};
+        QTest::newRow("page over its photo") << page << "IMG_0001.JPG"
+                                             << "out/IMG_0001.jpg" << true << "the photo"_qba;
+        QTest::newRow("page over the frame file")
+            << QStringList {"page", "--out", "DIR/out", "--frame", "DIR/frame.frm", "DIR/IMG_0001.JPG"} << "frame.frm"
+            << "out/IMG_0001.jpg" << false << "the --frame file"_qba;
+        QTest::newRow("sheet over the pattern")
+            << QStringList {"sheet", "2x2", "--out", "DIR/out", "--fill", "pattern:DIR/tile.jpg", "DIR/IMG_0001.JPG"}
+            << "tile.jpg"
+            << "out/sheet-001.jpg" << true << "the --fill pattern file"_qba;
+        QTest::newRow("calendar over the title") << QStringList {"calendar", "--month", "2024-05", "--out", "DIR/out",
+            "--title", "DIR/t.ttl", "DIR/IMG_0001.JPG"}
+                                                 << "t.ttl"
+                                                 << "out/2024-05.jpg" << true << "the --title file"_qba;
+        QTest::newRow("layers file over the photo")
+            << QStringList {"page", "--out", "DIR/out", "--layers-json", "DIR/out/layers.json", "DIR/IMG_0001.JPG"}
+            << "IMG_0001.JPG"
+            << "out/layers.json" << false << "the photo"_qba;
+    }
+
+    void outputsNeverReplaceAnInput()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(bool, hard);
+        QFETCH(QByteArray, what);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        const QByteArray photo = MakePhoto({60, 40}, {});
+        QVERIFY(WriteFile(dir.filePath("IMG_0001.JPG"), photo));
+        QVERIFY(WriteFile(dir.filePath(input), photo));
+        const QByteArray from = QFile::encodeName(dir.filePath(input));
+        const QByteArray to = QFile::encodeName(dir.filePath(output));
+        QCOMPARE(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
+        command.replaceInStrings("DIR", dir.path());
+
+        const CliRun run = RunCli(command);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(to + ": not written, it is " + what + " " + from), run.err.constData());
+        QCOMPARE(ReadAll(dir.filePath(input)), photo);
+        QCOMPARE(ReadAll(dir.filePath("IMG_0001.JPG")), photo);
+    }
+
+    // A disk that fills up while the layers file is written (a file size
+    // limit whose signal is ignored stands for it): the old file stays whole
+    // and the message gives the system's reason.
+    void layersFileOnAFullDisk()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList photos;
+        for (int i = 0; i < 10; ++i) {
+            photos << dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+            QVERIFY(WriteFile(photos.last(), MakePhoto({8, 8}, {})));
+        }
+        const QString json = dir.filePath("layers.json");
+        QVERIFY(WriteFile(json, "[\"the old layers\"]\n"));
+        // Each page is a few hundred bytes, the ten pages' layers above 2 KB.
+        const CliRun run = RunCli(
+            QStringList {"page", "--out", dir.filePath("out"), "--quality", "50", "--layers-json", json} + photos, [] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit {2048, 2048};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Cannot write " + json.toUtf8() + ": " + std::strerror(EFBIG)), run.err.constData());
+        QCOMPARE(ReadAll(json), "[\"the old layers\"]\n"_qba);
+        QCOMPARE(QDir(dir.path()).entryList({"layers.json*"}, QDir::Files | QDir::Hidden), QStringList {"layers.json"});
+        QVERIFY(QFileInfo::exists(dir.filePath("out/p9.jpg")));
     }
 
     void missingFrameFile()

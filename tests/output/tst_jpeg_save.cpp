@@ -9,7 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <thread>
+
+#include <sys/resource.h>
 
 class TestJpegSave : public QObject {
     Q_OBJECT
@@ -18,6 +23,7 @@ private slots:
     void writesNewFile();
     void replacesExistingFile();
     void failedEncodeKeepsOldFile();
+    void fullDiskKeepsOldFile();
     void unwritableTargetReportsReason_data();
     void unwritableTargetReportsReason();
     void pendingSaveTakesPlaceOnCommit();
@@ -91,6 +97,42 @@ void TestJpegSave::failedEncodeKeepsOldFile()
     QVERIFY(!result.ok());
     QVERIFY2(result.error.contains(path), qPrintable(result.error));
     QVERIFY2(result.error.contains("65500"), qPrintable(result.error)); // libjpeg's own reason
+    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"page.jpg"});
+}
+
+// A disk that fills up while the page is written, made with a file size
+// limit (its signal ignored, so writes past it fail with EFBIG as on a full
+// disk): the old file stays whole and the system's reason is given.
+void TestJpegSave::fullDiskKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.jpg");
+    QVERIFY(SaveJpegFile(Filled(8, 8, qRgb(255, 0, 0)), 100, path).ok());
+    const QByteArray before = ReadAll(path);
+    QImage noise(200, 200, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xFF000000u | (seed >> 8));
+        }
+    }
+
+    constexpr rlim_t kLimit = 4096; // far below the noise's JPEG at quality 100
+    rlimit old {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = kLimit;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult result = SaveJpegFile(noise, 100, path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(path) && result.error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+        qPrintable(result.error));
     QCOMPARE(ReadAll(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"page.jpg"});
 }
