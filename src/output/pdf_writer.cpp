@@ -25,7 +25,7 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
 {
     auto* file = static_cast<QSaveFile*>(closure);
     return WriteWhole(*file, reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
-                                                                           : CAIRO_STATUS_WRITE_ERROR;
+                                                                          : CAIRO_STATUS_WRITE_ERROR;
 }
 
 struct SurfaceDeleter {

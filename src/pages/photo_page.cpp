@@ -338,10 +338,6 @@ QSize ReleasePage(Page& page)
     }
     ClearPage(page);
     page.composition.SetCanvas(QImage());
-    for (const QString& file : {request.path, request.frame.path}) {
-        if (!file.isEmpty())
-            page.sourceFiles.append(file);
-    }
     RunAside([](std::vector<QImage> pictures) { return pictures.size(); }, std::move(oldPictures));
     return oldCanvas;
 }
@@ -352,6 +348,10 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
 {
     PhotoPageResult result;
     const QSize oldCanvas = ReleasePage(page);
+    for (const QString& file : {request.path, request.frame.path}) {
+        if (!file.isEmpty())
+            page.sourceFiles.append(file);
+    }
     auto photoFailed = [&](const QString& error) {
         SetFailureCanvas(page.composition, oldCanvas);
         result.status = PageBuildStatus::PhotoFailed;
