@@ -5,6 +5,10 @@
 #include "app/Unit1.h"
 
 #include "calendar/SolnLun.h"
+#include "calendar/calendar_layout.h"
+#include "output/jpeg_save.h"
+#include "pages/border.h"
+#include "pages/photo_page.h"
 #include "raster/builtin_pictures.h"
 #include "raster/fonts.h"
 #include "widgets/ImgView.h"
@@ -258,9 +262,9 @@ QWidget* TForm1::CreateLayersTab()
     Place(Label2, 4, 8, 36, 13);
     PSEdit1 = Named(new TPSEdit(view), "PSEdit1");
     Place(PSEdit1, 40, 4, 44, 21);
-    PSEdit1->SetMin(10);
-    PSEdit1->SetMax(610);
-    PSEdit1->SetValue(30);
+    PSEdit1->SetMin(kMinZoomPercent);
+    PSEdit1->SetMax(kMaxZoomPercent);
+    PSEdit1->SetValue(kStartZoomPercent);
     PSEdit1->SetSliderWidth(140);
     PSEdit1->SetCurveType(TPSCurveType::ctConcave);
     PSEdit1->SetCurveDepth(TPSCurveDepth::cdLow);
@@ -358,10 +362,10 @@ QWidget* TForm1::CreateRunTab()
     exifLayout->setVerticalSpacing(1);
     CheckBox7 = Named(new QCheckBox(QStringLiteral("Photo Date && Time"), exif), "CheckBox7");
     CheckBox7->setChecked(true);
-    Panel5 = Swatch(exif, "Panel5", QString(), QColor(176, 0, 13));
+    Panel5 = Swatch(exif, "Panel5", QString(), QColor::fromRgba(kDefaultDateStampColour));
     SetTag(Panel5, 1);
     CheckBox8 = Named(new QCheckBox(QStringLiteral("Maker && Model"), exif), "CheckBox8");
-    Panel50 = Swatch(exif, "Panel50", QString(), QColor(0, 64, 64));
+    Panel50 = Swatch(exif, "Panel50", QString(), QColor::fromRgba(kDefaultMakerStampColour));
     SetTag(Panel50, 2);
     for (QCheckBox* box : {CheckBox7, CheckBox8}) {
         QPalette white = box->palette();
@@ -451,14 +455,15 @@ QWidget* TForm1::CreateCalendarTab()
         QString caption;
         QColor color;
     };
+    const CalendarColours start;
     const Row rows[] = {
-        {&Panel22, "Panel22", "Year:", colorSet, QColor(176, 0, 13)},
-        {&Panel24, "Panel24", "Month:", colorSet, QColor(0, 64, 64)},
-        {&Panel25, "Panel25", "Name:", colorSet, QColor(0, 64, 128)},
-        {&Panel27, "Panel27", "Mon~Friday:", QStringLiteral("Mon~Friday"), QColor(0, 0, 0)},
-        {&Panel28, "Panel28", "Saturday:", QStringLiteral("Saturday"), QColor(0, 0, 255)},
-        {&Panel29, "Panel29", "Holiday:", QStringLiteral("Sunday"), QColor(255, 0, 0)},
-        {&Panel34, "Panel34", "Other:", QStringLiteral("Other month"), kSilver},
+        {&Panel22, "Panel22", "Year:", colorSet, start.year},
+        {&Panel24, "Panel24", "Month:", colorSet, start.monthNumber},
+        {&Panel25, "Panel25", "Name:", colorSet, start.monthName},
+        {&Panel27, "Panel27", "Mon~Friday:", QStringLiteral("Mon~Friday"), start.weekday},
+        {&Panel28, "Panel28", "Saturday:", QStringLiteral("Saturday"), start.saturday},
+        {&Panel29, "Panel29", "Holiday:", QStringLiteral("Sunday"), start.sundayAndHoliday},
+        {&Panel34, "Panel34", "Other:", QStringLiteral("Other month"), start.otherMonth},
     };
     int r = 0;
     for (const Row& row : rows) {
@@ -519,12 +524,12 @@ QWidget* TForm1::CreateToolbar()
     Panel41->setFixedSize(50, 20);
     layout->addWidget(Panel41);
     CheckBox4 = Named(new QCheckBox(QStringLiteral("Auto"), Panel40), "CheckBox4");
-    CheckBox4->setChecked(true);
+    CheckBox4->setChecked(kDefaultAutoBorder);
     layout->addWidget(CheckBox4);
     xw = Named(new QLineEdit(Panel40), "xw");
     ud1 = Named(new BuddySpinBox(xw, Panel40), "ud1");
-    ud1->setRange(0, 100);
-    ud1->setValue(0);
+    ud1->setRange(kMinBorderWidth, kMaxBorderWidth);
+    ud1->setValue(kDefaultBorderSpin);
     ud1->setFixedWidth(52);
     xw->setEnabled(false);
     ud1->setEnabled(false);
@@ -554,9 +559,9 @@ QWidget* TForm1::CreateToolbar()
     Panel17->setFixedSize(60, 20);
     layout->addWidget(Panel17);
     GaugeBar1 = Named(new QSlider(Qt::Horizontal, Panel40), "GaugeBar1");
-    GaugeBar1->setRange(50, 100);
+    GaugeBar1->setRange(kMinSaveQuality, kMaxSaveQuality);
     GaugeBar1->setSingleStep(1);
-    GaugeBar1->setValue(100);
+    GaugeBar1->setValue(kDefaultSaveQuality);
     GaugeBar1->setFixedWidth(100);
     layout->addWidget(GaugeBar1);
     Label5 = Named(new QLabel(QStringLiteral("100%"), Panel40), "Label5");

@@ -115,7 +115,7 @@ void TForm1::PSEdit1Click()
 
 void TForm1::PSEdit1DblClick()
 {
-    PSEdit1->SetValue(100);
+    PSEdit1->SetValue(kFullZoomPercent);
 }
 
 void TForm1::PSEdit2Change()
@@ -132,7 +132,7 @@ void TForm1::SpeedButton5Click(QObject* sender)
     const QImage& canvas = ImgView->Canvas();
     switch (ControlTag(sender)) {
     case kZoomFull:
-        PSEdit1->SetValue(100);
+        PSEdit1->SetValue(kFullZoomPercent);
         break;
     case kFitHeight:
         PSEdit1->SetValue(RoundHalfEven(double(ImgView->height()) / canvas.height() * kFitPercent));

@@ -33,8 +33,8 @@ struct CalendarPageRequest {
     int year = 0;
     int month = 0; // 1..12
     QString path; // the photo's full path; decoded at full size
-    bool autoBorder = true; // "Auto": the border follows the photo's width
-    int borderSpin = 0; // the spin's position, used when autoBorder is off
+    bool autoBorder = kDefaultAutoBorder; // "Auto": the border follows the photo's width
+    int borderSpin = kDefaultBorderSpin; // the spin's position, used when autoBorder is off
     BorderFill fill;
     FrameChoice frame; // "Blank" gives a transparent frame layer
     TitleChoice title; // frame image format, stretched into the weekday strip

@@ -163,7 +163,8 @@ PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra)
         options.autoBorder = false;
         options.borderSpin = ParseInt(border, kMinBorderWidth, kMaxBorderWidth, "--border");
     }
-    options.quality = ParseInt(parsed.Value("--quality").value_or("100"), 50, 100, "--quality");
+    if (const std::optional<std::string> quality = parsed.Value("--quality"))
+        options.quality = ParseInt(*quality, kMinSaveQuality, kMaxSaveQuality, "--quality");
     const std::optional<std::string> jobs = parsed.Value("--jobs");
     options.jobs = jobs ? ParseInt(*jobs, 1, 1024, "--jobs") : DefaultJobs();
     if (const std::optional<std::string> json = parsed.Value("--layers-json"))

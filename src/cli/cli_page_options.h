@@ -4,6 +4,7 @@
 // window's defaults, and the pictures they name, loaded once per run.
 
 #include "cli/cli_args.h"
+#include "output/jpeg_save.h"
 #include "output/pdf_writer.h"
 #include "pages/border.h"
 #include "pages/frame_image.h"
@@ -29,14 +30,14 @@ enum class PageCommandOption {
 
 struct PageOptions {
     QString outDir;
-    bool autoBorder = true; // "Auto" checked
-    int borderSpin = 0;
+    bool autoBorder = kDefaultAutoBorder; // "Auto" checked
+    int borderSpin = kDefaultBorderSpin;
     BorderFill fill; // the built-in pattern
     FrameChoice frame; // Blank
     QImage title; // the "Impact" title image
     bool dateStamp = true;
     bool makerStamp = false;
-    int quality = 100;
+    int quality = kDefaultSaveQuality;
     int jobs = 1;
     std::optional<QString> layersJson;
     int year = 0; // --month

@@ -3,16 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-int RoundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double fraction = value - floor;
-    double rounded = floor;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0))
-        rounded = floor + 1;
-    return static_cast<int>(rounded);
-}
-
 ViewEdges RoundedEdges(const QRectF& viewRect)
 {
     return {RoundHalfEven(viewRect.left()), RoundHalfEven(viewRect.top()), RoundHalfEven(viewRect.right()),

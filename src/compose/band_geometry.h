@@ -5,6 +5,7 @@
 // layer (TRubberbandLayer) only forwards its mouse events here and paints.
 
 #include "raster/positioned_layer.h"
+#include "raster/rounding.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -24,10 +25,6 @@ enum class DragState {
     SizeBottomLeft = 8,
     SizeBottomRight = 9,
 };
-
-// Rounds to the nearest integer, halves to the even neighbour (12.5 -> 12,
-// 13.5 -> 14, -2.5 -> -2).
-int RoundHalfEven(double value);
 
 // A rectangle in whole view pixels given by its edges; right and bottom are
 // exclusive, as for the band's rounded view rectangle.

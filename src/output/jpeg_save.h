@@ -9,6 +9,12 @@ class Composition;
 class QIODevice;
 class QSaveFile;
 
+// The quality of a saved page: the range and start of the "Save as..."
+// gauge and of fotavel-cli's --quality.
+inline constexpr int kMinSaveQuality = 50;
+inline constexpr int kMaxSaveQuality = 100;
+inline constexpr int kDefaultSaveQuality = 100;
+
 // The outcome of writing a file: empty `error` means it was written.
 struct SaveResult {
     QString error; // the reason, for the user, when the write failed

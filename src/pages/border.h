@@ -11,9 +11,11 @@
 #include <QRect>
 #include <QSize>
 
-// The border width spin's range, in pixels.
+// The border width spin's range and start, in pixels; "Auto" starts on.
 inline constexpr int kMinBorderWidth = 0;
 inline constexpr int kMaxBorderWidth = 100;
+inline constexpr int kDefaultBorderSpin = 0;
+inline constexpr bool kDefaultAutoBorder = true;
 
 // With "Auto" on, the border is a thirtieth of the photo's width.
 inline constexpr double kAutoBorderDivisor = 30.0;

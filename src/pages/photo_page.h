@@ -24,8 +24,8 @@ inline constexpr Color32 kDefaultMakerStampColour = 0xFF004040; // red 0, green 
 // Everything the build reads, as the window's controls hold it.
 struct PhotoPageRequest {
     QString path; // the photo's full path
-    bool autoBorder = true; // "Auto": the border follows the photo's width
-    int borderSpin = 0; // the spin's position, used when autoBorder is off
+    bool autoBorder = kDefaultAutoBorder; // "Auto": the border follows the photo's width
+    int borderSpin = kDefaultBorderSpin; // the spin's position, used when autoBorder is off
     BorderFill fill;
     FrameChoice frame; // Blank by default
     bool dateStamp = true;

@@ -32,8 +32,8 @@ struct SheetRequest {
     SheetShape shape;
     QStringList files; // full paths in the file list's order
     int selected = -1; // the file list's selection, -1 for none
-    bool autoBorder = true; // "Auto": the border follows the first photo's decoded width
-    int borderSpin = 0; // the spin's position, used when autoBorder is off
+    bool autoBorder = kDefaultAutoBorder; // "Auto": the border follows the first photo's decoded width
+    int borderSpin = kDefaultBorderSpin; // the spin's position, used when autoBorder is off
     BorderFill fill;
     // 0 decodes on the stepping thread, inside Step, with one decoder for
     // the whole sheet. More starts that many worker threads, each with its

@@ -1,20 +1,13 @@
 #include "platform/wallpaper_geometry.h"
 
-#include <cmath>
+#include "raster/rounding.h"
 
 namespace {
-
-// Round half to even, as the program rounds every scaled size: std::nearbyint
-// under the default rounding mode.
-int RoundEven(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
-}
 
 // `length` scaled by numerator / denominator, in the order the fit computes it.
 int Scale(int numerator, int denominator, int length)
 {
-    return RoundEven(static_cast<double>(numerator) / denominator * length);
+    return RoundHalfEven(static_cast<double>(numerator) / denominator * length);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "raster/positioned_layer.h"
 
 #include "raster/composition.h"
+#include "raster/rounding.h"
 
 #include <cmath>
 
@@ -29,10 +30,10 @@ QPointF ViewMapping::ToCanvas(QPointF targetPoint) const
 
 QRect PixelRect(const QRectF& rect)
 {
-    const int left = static_cast<int>(std::nearbyint(rect.left()));
-    const int top = static_cast<int>(std::nearbyint(rect.top()));
-    const int right = static_cast<int>(std::nearbyint(rect.right()));
-    const int bottom = static_cast<int>(std::nearbyint(rect.bottom()));
+    const int left = RoundHalfEven(rect.left());
+    const int top = RoundHalfEven(rect.top());
+    const int right = RoundHalfEven(rect.right());
+    const int bottom = RoundHalfEven(rect.bottom());
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 

@@ -21,6 +21,12 @@ class QMenu;
 // View pixels are the viewport's own coordinates; canvas pixels are the
 // canvas bitmap's. CanvasToView and ViewToCanvas convert between them through
 // the scale and the scroll position.
+// The zoom control's range and start, in percent of the canvas's own size.
+inline constexpr int kMinZoomPercent = 10;
+inline constexpr int kMaxZoomPercent = 610;
+inline constexpr int kStartZoomPercent = 30;
+inline constexpr int kFullZoomPercent = 100; // one canvas pixel to one view pixel
+
 class ImgView : public QAbstractScrollArea {
     Q_OBJECT
 public:
