@@ -1,24 +1,32 @@
-// fotavel-cli page over 64 photos of 3000 x 2000 on every core, against the
-// one-thread decode and encode of the same files by libjpeg-turbo: the page
-// command should take at most 1.3 x that total / the core count.
+// fotavel-cli page over 64 photos of 3000 x 2000 against its streaming floor,
+// side by side in one run: fotavel-page-floor decodes each photo and streams
+// its rows, the border added, straight into the encoder at the page's size
+// (floating-point DCT, quality 100, baseline), one thread per allowed core,
+// each taking the next photo, writing to a folder like the command's. Both
+// run as processes of their own, so each one's peak memory is its own.
+// Narrow the cores with taskset:
 //
-//   FOTAVEL_PHOTOS=/path/to/photos fotavel-bench --benchmark_filter=CliPage
+//   FOTAVEL_PHOTOS=/path/to/photos taskset -c 0,1 fotavel-bench --benchmark_filter=CliPage
 
 #include "bench_photos.h"
-#include "jpeg/jpeg_decoder.h"
-#include "jpeg/jpeg_encoder.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -50,25 +58,6 @@ SixtyFourPhotos& Photos()
     return photos;
 }
 
-// The baseline: decode each photo at full size and encode it at quality 100,
-// one after the other on one thread.
-void BM_CliPageBaselineDecodeEncodeOneThread(benchmark::State& state)
-{
-    if (Photos().paths.isEmpty()) {
-        state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
-        return;
-    }
-    JpegDecoder decoder;
-    for (auto _ : state) {
-        for (const QString& path : Photos().paths) {
-            const QImage image = decoder.DecodeFile(path);
-            benchmark::DoNotOptimize(EncodeJpeg(image, 100).size());
-        }
-    }
-    state.counters["photos"] = kPhotoCount;
-}
-BENCHMARK(BM_CliPageBaselineDecodeEncodeOneThread)->Unit(benchmark::kMillisecond)->Iterations(2);
-
 // The cores this process may run on (taskset narrows them).
 int AllowedCores()
 {
@@ -77,55 +66,73 @@ int AllowedCores()
                                                                : static_cast<int>(std::thread::hardware_concurrency());
 }
 
-// The same decode and encode spread over one thread per core, each taking the
-// next photo: how far the machine itself is from dividing the one-thread
-// total by the core count.
-void BM_CliPageBaselineDecodeEncodeAllCores(benchmark::State& state)
-{
-    if (Photos().paths.isEmpty()) {
-        state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
-        return;
-    }
-    const int cores = AllowedCores();
-    for (auto _ : state) {
-        std::atomic<int> next {0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < cores; ++t) {
-            threads.emplace_back([&next] {
-                JpegDecoder decoder;
-                for (int i = next++; i < kPhotoCount; i = next++) {
-                    const QImage image = decoder.DecodeFile(Photos().paths[i]);
-                    benchmark::DoNotOptimize(EncodeJpeg(image, 100).size());
-                }
-            });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-    }
-    state.counters["cores"] = cores;
-}
-BENCHMARK(BM_CliPageBaselineDecodeEncodeAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;
+    double peakMegabytes = 0; // the child's largest resident set
+};
 
-// The command itself, a fresh process each time, --jobs at the core count.
-void BM_CliPage64Photos(benchmark::State& state)
+// Runs a program to its end and measures it: wall time from the spawn to the
+// exit, and the peak resident memory the kernel recorded for it alone.
+ChildRun RunChild(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    int status = 0;
+    rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in kilobytes
+    return run;
+}
+
+// Times `args` (OUT is replaced by a fresh folder's path) once per iteration
+// and reports the largest peak memory of the runs.
+void TimeChild(benchmark::State& state, std::vector<std::string> args)
 {
     if (Photos().paths.isEmpty()) {
         state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
         return;
     }
-    const int cores = AllowedCores();
     QTemporaryDir out;
+    std::replace(args.begin(), args.end(), std::string("OUT"), out.path().toStdString());
+    for (const QString& photo : Photos().paths)
+        args.push_back(photo.toStdString());
+    double peak = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.start(QStringLiteral(FOTAVEL_CLI_PATH),
-            QStringList {"page", "--out", out.path(), "--jobs", QString::number(cores)} + Photos().paths);
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            state.SkipWithError("fotavel-cli page failed");
+        const ChildRun run = RunChild(args);
+        if (!run.ok) {
+            state.SkipWithError((args.front() + " failed").c_str());
             return;
         }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakMegabytes);
     }
-    state.counters["cores"] = cores;
+    state.counters["cores"] = AllowedCores();
+    state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_CliPage64Photos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The floor: the least work that writes pages of the same size from the same photos.
+void BM_CliPageBaselineDecodeEncodeAllCores(benchmark::State& state)
+{
+    TimeChild(state, {FOTAVEL_PAGE_FLOOR_PATH, "OUT", std::to_string(AllowedCores())});
+}
+BENCHMARK(BM_CliPageBaselineDecodeEncodeAllCores)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The command itself, --jobs at the core count.
+void BM_CliPage64Photos(benchmark::State& state)
+{
+    TimeChild(state, {FOTAVEL_CLI_PATH, "page", "--out", "OUT", "--jobs", std::to_string(AllowedCores())});
+}
+BENCHMARK(BM_CliPage64Photos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

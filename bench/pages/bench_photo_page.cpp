@@ -3,6 +3,7 @@
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_encoder.h"
 #include "pages/photo_page.h"
+#include "raster/bitmap_memory.h"
 #include "raster/fonts.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <string>
@@ -140,7 +142,8 @@ long StatusKilobytes(const char* field)
 }
 
 // Peak resident memory of one build over the resident memory before it.
-// Large blocks are forced to mmap and the heap is trimmed, so that freed pages
+// The block cache is emptied, large blocks are forced to mmap and the heap is
+// trimmed, so that freed pages
 // leave the process (earlier benchmarks leave free heap behind that a build
 // would reuse unseen) and every build starts from the same floor; writing 5
 // to clear_refs resets the kernel's high-water mark. Run it in a process of
@@ -167,6 +170,8 @@ void BM_PhotoPagePeakMemory(benchmark::State& state)
     const double frameBytes = 4.0 * kFrameWidth * kFrameHeight;
     double worst = 0;
     for (auto _ : state) {
+        // Blocks the warm-up or the last build freed would be reused unseen.
+        EmptyBitmapReuse();
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = StatusKilobytes("VmRSS");
@@ -182,8 +187,53 @@ void BM_PhotoPagePeakMemory(benchmark::State& state)
     state.counters["x_photo_and_frame"] = worst / (photoBytes + frameBytes);
 }
 
+// The page built with and without the huge-page hint on its large blocks
+// (second argument 1 and 0), each build from an emptied block cache, as a
+// fresh process meets it and as a page too large for the reuse limit does:
+// the hint trades thousands of small page faults for a few large ones, which
+// can stall on compaction on a busy machine. kernel_ms is the process's
+// system time per build (the decode runs on a thread of its own). Compare the medians of interleaved runs:
+//   --benchmark_filter=HugePageHint --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+void BM_PhotoPageHugePageHint(benchmark::State& state)
+{
+    const QString photo = Photo(state);
+    if (photo.isEmpty())
+        return;
+    LoadApplicationFonts();
+    const PhotoPageRequest request = Request(photo);
+    SetBitmapHugePageHint(state.range(1) != 0);
+    double kernelSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyBitmapReuse();
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        state.ResumeTiming();
+        {
+            Page page;
+            BuildPhotoPage(request, page);
+            benchmark::DoNotOptimize(page.composition.Count());
+        }
+        state.PauseTiming();
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        kernelSeconds += double(after.ru_stime.tv_sec - before.ru_stime.tv_sec)
+            + double(after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e6;
+        state.ResumeTiming();
+    }
+    EmptyBitmapReuse();
+    SetBitmapHugePageHint(true);
+    state.counters["kernel_ms"] = benchmark::Counter(kernelSeconds * 1e3 / double(state.iterations()));
+}
+
 } // namespace
 
 BENCHMARK(BM_PhotoDecode)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PhotoPage)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PhotoPagePeakMemory)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhotoPageHugePageHint)
+    ->Args({6000, 0})
+    ->Args({6000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(8);

@@ -27,6 +27,7 @@
 //       vips embed s.v sheet.v 12 12 3108 2108 --extend background --background 255
 
 #include "bench_photos.h"
+#include "raster/bitmap_memory.h"
 
 #include "compose/page.h"
 #include "pages/border.h"
@@ -178,6 +179,7 @@ void BM_EightByEightSheetMemory(benchmark::State& state)
         return;
     }
     const int threads = state.range(0) >= 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+    EmptyBitmapReuse(); // blocks kept from before would be reused unseen
     const double before = ResidentMB();
     const double peakBefore = PeakResidentMB();
     double canvasMB = 0;

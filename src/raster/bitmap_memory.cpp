@@ -1,6 +1,7 @@
 #include "raster/bitmap_memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,8 @@ constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kSmallest = kHugePage; // smaller images gain little
 constexpr size_t kDefaultReuseBlocks = 8;
 constexpr size_t kDefaultReuseBytes = size_t(256) << 20;
+
+std::atomic<bool> g_hugePageHint = true;
 
 // Mapped blocks of whole huge pages that images have let go, kept for the
 // next image of about the same size: a page builder makes the same few
@@ -42,7 +45,8 @@ public:
         void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
             return nullptr;
-        madvise(memory, bytes, MADV_HUGEPAGE);
+        if (g_hugePageHint.load(std::memory_order_relaxed))
+            madvise(memory, bytes, MADV_HUGEPAGE);
         return memory;
     }
 
@@ -66,6 +70,17 @@ public:
             m_maxBlocks = blocks;
             m_maxBytes = bytes;
             DropBeyondLimitLocked(dropped);
+        }
+        Unmap(dropped);
+    }
+
+    void Empty()
+    {
+        std::vector<Block> dropped;
+        {
+            const std::lock_guard lock(m_mutex);
+            dropped.swap(m_free);
+            m_freeBytes = 0;
         }
         Unmap(dropped);
     }
@@ -171,5 +186,21 @@ size_t BitmapReuseBytes()
     return Blocks().FreeBytes();
 #else
     return 0;
+#endif
+}
+
+void EmptyBitmapReuse()
+{
+#ifdef __linux__
+    Blocks().Empty();
+#endif
+}
+
+void SetBitmapHugePageHint(bool on)
+{
+#ifdef __linux__
+    g_hugePageHint = on;
+#else
+    (void)on;
 #endif
 }

@@ -22,3 +22,10 @@ void SetBitmapReuseLimit(size_t blocks, size_t bytes);
 void SetBitmapReuseForBuilds(int builds);
 // The bytes now kept for reuse.
 size_t BitmapReuseBytes();
+// Gives every block kept for reuse back to the system; the limit stays.
+// Memory measurements start from here, so that a build's blocks count
+// whether or not an earlier build left them behind.
+void EmptyBitmapReuse();
+// Whether new large blocks ask for huge pages (on by default). For
+// measuring the hint; blocks already kept keep the advice they were mapped with.
+void SetBitmapHugePageHint(bool on);

@@ -1,0 +1,135 @@
+// The streaming floor of fotavel-cli page: each photo decoded by libjpeg and
+// its rows, a border added around them, streamed straight into the encoder
+// at the page's size (floating-point DCT, quality 100, baseline), one thread
+// per job taking the next photo, each page written to OUT_DIR/NAME.jpg. No
+// page bitmap, no layers, no stamps: the least work that writes pages of
+// the same size from the same photos.
+//
+//   fotavel-page-floor OUT_DIR JOBS PHOTO...
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <jpeglib.h> // after <cstdio>, which it needs
+
+namespace {
+
+constexpr int kQuality = 100;
+constexpr int kAutoBorderDivisor = 30; // the page's automatic border: trunc(width / 30)
+constexpr unsigned char kBorderByte = 0xFF; // a white border
+
+bool ReadFile(const char* path, std::vector<unsigned char>& bytes)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    bytes.clear();
+    unsigned char chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(file);
+    return true;
+}
+
+std::string PageName(const std::string& photo)
+{
+    const std::size_t slash = photo.rfind('/');
+    std::string name = slash == std::string::npos ? photo : photo.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name + ".jpg";
+}
+
+// One page: libjpeg's default error handling ends the program on a broken
+// file, which a floor over known sample photos does not meet.
+bool WritePage(const char* photo, const std::string& outDir)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadFile(photo, bytes))
+        return false;
+    jpeg_decompress_struct in;
+    jpeg_error_mgr inErrors;
+    in.err = jpeg_std_error(&inErrors);
+    jpeg_create_decompress(&in);
+    jpeg_mem_src(&in, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&in, TRUE);
+    in.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&in);
+    const int width = static_cast<int>(in.output_width);
+    const int height = static_cast<int>(in.output_height);
+    const int border = width / kAutoBorderDivisor;
+
+    const std::string path = outDir + '/' + PageName(photo);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        jpeg_destroy_decompress(&in);
+        return false;
+    }
+    jpeg_compress_struct out;
+    jpeg_error_mgr outErrors;
+    out.err = jpeg_std_error(&outErrors);
+    jpeg_create_compress(&out);
+    jpeg_stdio_dest(&out, file);
+    out.image_width = static_cast<JDIMENSION>(width + 2 * border);
+    out.image_height = static_cast<JDIMENSION>(height + 2 * border);
+    out.input_components = 4;
+    out.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&out);
+    jpeg_set_quality(&out, kQuality, TRUE);
+    out.dct_method = JDCT_FLOAT;
+    jpeg_start_compress(&out, TRUE);
+
+    // One row: the border's pixels at both ends stay; the photo's row is
+    // decoded between them.
+    std::vector<unsigned char> row(static_cast<std::size_t>(out.image_width) * 4, kBorderByte);
+    const std::vector<unsigned char> borderRow(row);
+    JSAMPROW line = row.data();
+    JSAMPROW photoLine = row.data() + static_cast<std::size_t>(border) * 4;
+    JSAMPROW plainLine = const_cast<JSAMPROW>(borderRow.data());
+    for (int y = 0; y < border; ++y)
+        jpeg_write_scanlines(&out, &plainLine, 1);
+    while (in.output_scanline < in.output_height) {
+        jpeg_read_scanlines(&in, &photoLine, 1);
+        jpeg_write_scanlines(&out, &line, 1);
+    }
+    for (int y = 0; y < border; ++y)
+        jpeg_write_scanlines(&out, &plainLine, 1);
+    jpeg_finish_compress(&out);
+    jpeg_destroy_compress(&out);
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_decompress(&in);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fputs("usage: fotavel-page-floor OUT_DIR JOBS PHOTO...\n", stderr);
+        return 2;
+    }
+    const std::string outDir = argv[1];
+    const int jobs = std::max(1, std::atoi(argv[2]));
+    const int count = argc - 3;
+    std::atomic<int> next = 0;
+    std::atomic<bool> ok = true;
+    const auto worker = [&] {
+        for (int i = next++; i < count; i = next++) {
+            if (!WritePage(argv[3 + i], outDir))
+                ok = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < std::min(jobs, count); ++t)
+        threads.emplace_back(worker);
+    for (std::thread& thread : threads)
+        thread.join();
+    return ok ? 0 : 1;
+}
