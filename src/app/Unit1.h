@@ -243,6 +243,7 @@ public:
     Panel* Panel34 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
+    QCheckBox* CheckBox9 = nullptr; // "Lunar dates": lunar dates and holiday names in the day cells
     QToolButton* SpeedButton9 = nullptr;
     QListWidget* holi = nullptr; // shows m_holidays
     ImageControl* Image325 = nullptr;

@@ -84,6 +84,7 @@ void TForm1::SpeedButton9Click()
         request.title = TitleChoiceOf(ComboBox2);
         request.colours = CalendarPanelColours(*this);
         request.holidays = &m_holidays;
+        request.lunarDates = CheckBox9->isChecked();
         request.clipColour = Image323->Bitmap();
         request.clipMask = Image324->Bitmap();
         request.dotsPerInch = ScreenDotsPerInch();

@@ -489,6 +489,10 @@ QWidget* TForm1::CreateCalendarTab()
     ComboBox2->setCurrentIndex(-1);
     layout->addWidget(ComboBox2);
 
+    CheckBox9 = Named(new QCheckBox(QStringLiteral("Lunar dates"), frame), "CheckBox9");
+    CheckBox9->setPalette(white);
+    layout->addWidget(CheckBox9);
+
     SpeedButton9 = SpeedButton(frame, "SpeedButton9");
     SpeedButton9->setText(QStringLiteral("Making"));
     SpeedButton9->setAutoRaise(false);

@@ -1,12 +1,16 @@
 #include "calendar/calendar_page.h"
 
+#include "calendar/SolnLun.h"
+#include "calendar/day_notes.h"
 #include "calendar/holiday_list.h"
 #include "calendar/month_text.h"
 #include "compose/page.h"
 #include "pages/frame_image.h"
 #include "pages/photo_page.h"
+#include "raster/fonts.h"
 #include "raster/text_image.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +34,38 @@ TBitmapLayer* AddTextLayer(Page& page, const CalendarPageRequest& request, const
     layer->SetLocation(Rect(topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height()));
     layer->SetFilter(StretchFilter::Linear);
     return AttachLayer(page, std::move(layer), true, linked);
+}
+
+// The notes of an in-month day under its number: its lunar date on the first
+// line, its holiday names on the second, each shrunk and then elided to keep
+// inside the cell; a cell too small for them gets none.
+void AddDayNotes(Page& page, const CalendarPageRequest& request, const CalendarGeometry& g, const CalendarCell& cell,
+    Color32 colour, TSolLun& converter, const HolidayList& holidays)
+{
+    const DayNoteLayout layout = ComputeDayNoteLayout(g, cell, request.dotsPerInch, kHangulFontFamily);
+    if (layout.pointSize < 1)
+        return;
+    const DayNotes notes = DayNotesOf(converter, holidays, cell.date);
+    const int smallest = std::max(1, layout.pointSize * 2 / 3);
+    const auto addLine = [&](const QString& text, int line, Color32 lineColour) {
+        const FittedText fitted
+            = FitTextImage(text, layout.pointSize, smallest, layout.maxWidth, request.dotsPerInch, kHangulFontFamily);
+        if (fitted.text.isEmpty())
+            return;
+        auto layer = std::make_unique<TBitmapLayer>();
+        layer->SetBitmap(
+            MakeTextImage(fitted.text, fitted.pointSize, lineColour, request.dotsPerInch, kHangulFontFamily));
+        layer->SetDrawMode(DrawMode::Blend);
+        const QSize size = layer->Bitmap().size();
+        const double top = layout.top + line * layout.lineHeight;
+        layer->SetLocation(Rect(layout.left, top, layout.left + size.width(), top + size.height()));
+        layer->SetFilter(StretchFilter::Linear);
+        AttachLayer(page, std::move(layer), true, true);
+    };
+    if (!notes.lunar.text.isEmpty())
+        addLine(notes.lunar.text, 0, notes.lunar.monthStart ? colour : MutedColour(colour));
+    if (!notes.names.isEmpty())
+        addLine(notes.names, 1, colour);
 }
 
 // libjpeg's messages do not say which file they are about; the user is told.
@@ -133,11 +169,14 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
 
     const HolidayList none;
     const HolidayList& holidays = request.holidays ? *request.holidays : none;
+    TSolLun converter(QDate(request.year, request.month, 1));
     for (const CalendarCell& cell : CalendarGrid(request.year, request.month)) {
         const int pointSize = cell.inMonth ? g.dayPointSize : g.otherMonthDayPointSize;
-        AddTextLayer(page, request, BlankPad(cell.date.day(), 2), pointSize,
-            CalendarCellColour(cell, holidays, colours), true,
+        const Color32 colour = CalendarCellColour(cell, holidays, colours);
+        AddTextLayer(page, request, BlankPad(cell.date.day(), 2), pointSize, colour, true,
             [&](QSize size) { return CalendarCellTopLeft(g, cell, size); });
+        if (request.lunarDates && cell.inMonth)
+            AddDayNotes(page, request, g, cell, colour, converter, holidays);
     }
 
     AddClipLayer(page, request.clipColour, request.clipMask);

@@ -40,6 +40,7 @@ struct CalendarPageRequest {
     TitleChoice title; // frame image format, stretched into the weekday strip
     CalendarColours colours;
     const HolidayList* holidays = nullptr; // holding the page's year; none colours no holiday
+    bool lunarDates = false; // "Lunar dates": each day's lunar date and holiday names under its number
     QImage clipColour; // the clip decoration beside the page
     QImage clipMask;
     qreal dotsPerInch = 96; // points to pixels for the texts
@@ -55,6 +56,7 @@ struct CalendarPageResult : PageBuildResult {
 
 // Clears the page and builds the calendar page into it (see page_build.h),
 // in this order: canvas, photo, frame (always present), year, month number,
-// month name, title strip, day cells row by row, and the clip decoration
-// last, selected.
+// month name, title strip, day cells row by row (with lunarDates, each day of
+// the month followed by its lunar date and its holiday names, linked with
+// the cells), and the clip decoration last, selected.
 CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page, BuildProgress* progress = nullptr);

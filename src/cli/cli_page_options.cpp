@@ -142,6 +142,7 @@ std::vector<OptionDef> PageOptionDefs(int extra)
     if (Has(extra, PageCommandOption::Month)) {
         defs.push_back({"--month", true});
         defs.push_back({"--months", true});
+        defs.push_back({"--lunar-dates", false});
     }
     if (Has(extra, PageCommandOption::Pdf)) {
         defs.push_back({"--pdf", true});
@@ -181,6 +182,7 @@ PageOptions ReadPageOptions(const ParsedArgs& parsed, int extra)
         options.year = ParseInt(month->substr(0, 4), 1, 9999, "the year of --month");
         options.month = ParseInt(month->substr(5, 2), 1, 12, "the month of --month");
         options.months = ParseInt(parsed.Value("--months").value_or("1"), 1, 1200, "--months");
+        options.lunarDates = parsed.LastOf({"--lunar-dates"}).has_value();
     }
 
     if (Has(extra, PageCommandOption::Pdf)) {

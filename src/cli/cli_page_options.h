@@ -24,7 +24,7 @@ enum class PageCommandOption {
     Frame = 1, // --frame
     Stamps = 2, // --date, --no-date, --maker, --no-maker
     Title = 4, // --title
-    Month = 8, // --month, --months
+    Month = 8, // --month, --months, --lunar-dates
     Pdf = 16, // --pdf, --paper
 };
 
@@ -43,6 +43,7 @@ struct PageOptions {
     int year = 0; // --month
     int month = 0;
     int months = 1;
+    bool lunarDates = false; // --lunar-dates
     std::optional<QString> pdf; // --pdf: every page built, also in one PDF
     PdfPaper paper = PdfPaper::Page;
     QStringList photos;

@@ -76,6 +76,8 @@ same.
                          frame over the photo (default blank)
   --title impact|hand|under|FILE
                          weekday title strip (default impact)
+  --lunar-dates          each day's lunar date and holiday names under its
+                         number, as "Lunar dates" on the Calendar tab
 )";
 
 constexpr std::string_view kExitHelp = R"(
@@ -337,6 +339,7 @@ int RunCalendar(std::span<const std::string> args)
     base.clipColour = builtin::LoadBuiltinPicture(builtin::kClipColor);
     base.clipMask = builtin::LoadBuiltinPicture(builtin::kClipMask);
     base.dotsPerInch = ScreenDotsPerInch();
+    base.lunarDates = options.lunarDates;
 
     const int count = options.months;
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));

@@ -88,9 +88,9 @@ void DrawGlyphByGlyph(QPainter& painter, const QFont& font, int ascent, const QS
     }
 }
 
-QFont TextImageFont(int pixelSize)
+QFont TextImageFont(const QString& family, int pixelSize)
 {
-    QFont font(QString::fromLatin1(kTextImageFamily));
+    QFont font(family);
     font.setBold(true);
     font.setPixelSize(std::max(1, pixelSize));
     font.setStyleStrategy(QFont::PreferAntialias);
@@ -115,8 +115,21 @@ int PointsToPixels(int pointSize, qreal dotsPerInch)
 
 QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch)
 {
+    return MakeTextImage(text, pointSize, colour, dotsPerInch, QString::fromLatin1(kTextImageFamily));
+}
+
+QSize TextImageSize(const QString& text, int pointSize, qreal dotsPerInch, const QString& family)
+{
     const int points = std::max(pointSize, kMinTextPointSize);
-    const QFont font = TextImageFont(PointsToPixels(kSupersampling * points, dotsPerInch));
+    const QFontMetrics metrics(TextImageFont(family, PointsToPixels(kSupersampling * points, dotsPerInch)));
+    const int w4 = metrics.horizontalAdvance(text + QLatin1Char(' '));
+    return {w4 / kSupersampling + 1, metrics.height() / kSupersampling};
+}
+
+QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch, const QString& family)
+{
+    const int points = std::max(pointSize, kMinTextPointSize);
+    const QFont font = TextImageFont(family, PointsToPixels(kSupersampling * points, dotsPerInch));
     const QFontMetrics metrics(font);
     const int w4 = metrics.horizontalAdvance(text + QLatin1Char(' '));
     const int h4 = metrics.height();

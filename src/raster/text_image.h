@@ -35,3 +35,8 @@ int PointsToPixels(int pointSize, qreal dotsPerInch);
 // pixel has the colour's red, green and blue. An empty text still gives the
 // blank's width.
 QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch);
+// The same in bold `family` (the Hangul face for Hangul texts).
+QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch, const QString& family);
+
+// The size MakeTextImage gives the text, without drawing it.
+QSize TextImageSize(const QString& text, int pointSize, qreal dotsPerInch, const QString& family);

@@ -1,15 +1,19 @@
 #include "calendar/SolnLun.h"
 #include "calendar/calendar_page.h"
+#include "calendar/day_notes.h"
 #include "calendar/holiday_list.h"
 #include "calendar/month_text.h"
 #include "compose/page.h"
 #include "compose/selection_band.h"
+#include "raster/fonts.h"
 #include "raster/text_image.h"
 #include "test_helpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -62,6 +66,39 @@ TBitmapLayer* LayerAt(const Page& page, int index)
 bool Near(float a, double b)
 {
     return qAbs(double(a) - b) < 0.01;
+}
+
+// The layers of `withNotes` that `plain` does not have, in order; fails when
+// the layers of `plain` are not all in `withNotes`, in order and unchanged.
+std::vector<const TBitmapLayer*> AddedLayers(const Page& withNotes, const Page& plain)
+{
+    std::vector<const TBitmapLayer*> added;
+    int j = 0;
+    for (int i = 0; i < withNotes.composition.Count(); ++i) {
+        const TBitmapLayer* layer = LayerAt(withNotes, i);
+        const TBitmapLayer* same = j < plain.composition.Count() ? LayerAt(plain, j) : nullptr;
+        if (same && same->Location() == layer->Location() && same->Bitmap() == layer->Bitmap())
+            ++j;
+        else
+            added.push_back(layer);
+    }
+    if (j != plain.composition.Count())
+        return {};
+    return added;
+}
+
+// The in-month cell whose note area holds the rectangle, or none.
+std::optional<CalendarCell> CellHolding(
+    const CalendarPageRequest& request, int photoWidth, int photoHeight, int border, const FloatRect& rect)
+{
+    const CalendarGeometry g = ComputeCalendarGeometry(photoWidth, photoHeight, border);
+    for (const CalendarCell& cell : CalendarGrid(request.year, request.month)) {
+        const QRectF box = ComputeDayNoteLayout(g, cell, request.dotsPerInch, kHangulFontFamily).cell;
+        if (cell.inMonth && rect.left >= box.left() && rect.right <= box.right() && rect.top >= box.top()
+            && rect.bottom <= box.bottom())
+            return cell;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -151,6 +188,81 @@ private slots:
         const TBitmapLayer* clip = LayerAt(page, 41);
         QCOMPARE(clip->Location(), (FloatRect {-40, 0, 0, 90}));
         QCOMPARE(page.selectedLayer, static_cast<const PositionedLayer*>(clip));
+    }
+
+    // Unchecked, the page is the page as it always was; checked, it has the
+    // same layers with the notes added, each linked with the cells and inside
+    // an in-month day's cell: February 2026 has 28 lunar dates and Seollal's
+    // three names.
+    void lunarDatesOnlyAddNotes()
+    {
+        LoadApplicationFonts();
+        Fixture f(2026, 2, 1200, 900);
+        Page first; // see notesKeepInsideTheirCells
+        QVERIFY(BuildCalendarPage(f.request, first).Ok());
+        Page plain;
+        QVERIFY(BuildCalendarPage(f.request, plain).Ok());
+        QCOMPARE(plain.composition.Count(), 6 + 35 + 1);
+        f.request.lunarDates = true;
+        Page notes;
+        QVERIFY(BuildCalendarPage(f.request, notes).Ok());
+        const std::vector<const TBitmapLayer*> added = AddedLayers(notes, plain);
+        QCOMPARE(int(added.size()), 28 + 3);
+        QCOMPARE(notes.composition.Count(), plain.composition.Count() + 31);
+        QCOMPARE(int(notes.rows.size()), notes.composition.Count());
+        for (int i = 0; i < notes.composition.Count(); ++i) {
+            if (std::find(added.begin(), added.end(), LayerAt(notes, i)) != added.end())
+                QVERIFY(notes.rows[std::size_t(i)]->linked);
+        }
+        int seollalNames = 0;
+        for (const TBitmapLayer* layer : added) {
+            const std::optional<CalendarCell> cell = CellHolding(f.request, 1200, 900, 40, layer->Location());
+            QVERIFY(cell.has_value());
+            // The name line is the lower one, on 16 to 18 February only.
+            const CalendarGeometry g = ComputeCalendarGeometry(1200, 900, 40);
+            const DayNoteLayout layout = ComputeDayNoteLayout(g, *cell, kDpi, kHangulFontFamily);
+            if (layer->Location().top > layout.top + 0.5) {
+                QVERIFY(cell->date >= QDate(2026, 2, 16) && cell->date <= QDate(2026, 2, 18));
+                ++seollalNames;
+            }
+        }
+        QCOMPARE(seollalNames, 3);
+        QCOMPARE(notes.selectedLayer,
+            static_cast<const PositionedLayer*>(notes.composition.At(notes.composition.Count() - 1)));
+    }
+
+    // The longest name (5 May 2025: 어린이날·부처님오신날) and every lunar
+    // date stay inside their cells down to the smallest photos.
+    void notesKeepInsideTheirCells_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("3 x 2") << 3 << 2;
+        QTest::newRow("60 x 45") << 60 << 45;
+        QTest::newRow("300 x 200") << 300 << 200;
+    }
+    void notesKeepInsideTheirCells()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        LoadApplicationFonts();
+        Fixture f(2025, 5, width, height);
+        // The first text images drawn at a new size in the process can differ
+        // from later ones in a few pixels; a first build draws them.
+        Page first;
+        QVERIFY(BuildCalendarPage(f.request, first).Ok());
+        Page plain;
+        QVERIFY(BuildCalendarPage(f.request, plain).Ok());
+        f.request.lunarDates = true;
+        Page notes;
+        const CalendarPageResult result = BuildCalendarPage(f.request, notes);
+        QVERIFY(result.Ok());
+        const std::vector<const TBitmapLayer*> added = AddedLayers(notes, plain);
+        QCOMPARE(int(added.size()), notes.composition.Count() - plain.composition.Count());
+        for (const TBitmapLayer* layer : added)
+            QVERIFY(CellHolding(f.request, width, height, result.border.value_or(0), layer->Location()).has_value());
+        if (width >= 300) // room for every lunar date and the names of 5 and 6 May
+            QCOMPARE(int(added.size()), 31 + 2);
     }
 
     void gridRowsMakeTheLayerCount_data()
