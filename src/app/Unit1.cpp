@@ -138,6 +138,12 @@ void TForm1::ConnectHandlers()
     connect(Strectched1, &QAction::triggered, this, &TForm1::Strectched1Click);
     connect(ile1, &QAction::triggered, this, &TForm1::ile1Click);
     connect(Setwallpaper1, &QAction::triggered, this, &TForm1::Setwallpaper1Click);
+    connect(SaveasPDF1, &QAction::triggered, this, &TForm1::SaveasPDF1Click);
+    connect(Print1, &QAction::triggered, this, &TForm1::Print1Click);
+    connect(Undo1, &QAction::triggered, this, &TForm1::Undo1Click);
+    connect(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
+    // One opening of the opacity slider is one step, however far it moves.
+    connect(PSEdit2, &TPSEdit::buttonClicked, this, [this] { m_opacityGesture = m_history->NewGesture(); });
 }
 
 void TForm1::FormCreate()
@@ -169,6 +175,7 @@ void TForm1::FormCreate()
 
 void TForm1::FormDestroy()
 {
+    m_history.reset();
     ClearPage();
     ImgView->SetComposition(nullptr);
 }

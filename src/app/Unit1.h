@@ -2,6 +2,7 @@
 
 #include "calendar/holiday_list.h"
 #include "compose/page.h"
+#include "compose/page_history.h"
 
 #include <QDate>
 #include <QImage>
@@ -9,6 +10,9 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 struct BorderFill;
 class DirectoryListBox;
@@ -35,6 +39,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPrinter;
 class QRadioButton;
 class QScrollArea;
 class QSlider;
@@ -184,6 +189,32 @@ public:
     void SetWallpaper(const QString& code);
     void saFileSelected(const QString& file);
     void SavePageAs(const QString& file);
+    // Runs `write` for a new file; refuses a file the page is made from; asks
+    // before another existing file is replaced.
+    void WriteChosenFile(const QString& file, const std::function<void()>& write);
+    void SaveasPDF1Click();
+    // Writes the page, flattened, as a one-page PDF at its own size (300 dpi),
+    // as saFileSelected writes a JPEG.
+    void PdfFileSelected(const QString& file);
+    void SavePagePdf(const QString& file);
+    void Print1Click();
+    // The printer set for the page before the print dialog: landscape for a
+    // page wider than tall, else portrait.
+    void PreparePrinter(QPrinter& printer) const;
+    // Prints the page, flattened, on one sheet of the printer's paper:
+    // turned to the page's shape, fitted inside the printable area keeping
+    // its aspect ratio, centred.
+    void PrintPage(QPrinter& printer);
+
+    // Undo and redo (Unit1_history.cpp)
+    void Undo1Click();
+    void Redo1Click();
+    // The page's history of edits and of the pages before it.
+    PageHistory& History() { return *m_history; }
+    // After an edit made through the core: records it as a step (see
+    // PageHistory::Commit) and updates the undo and redo entries.
+    void CommitEdit(PageEdit edit, uint64_t gesture = 0);
+    void UpdateUndoActions();
 
     // Right strip
     QWidget* Panel1 = nullptr;
@@ -293,6 +324,11 @@ public:
     QAction* Strectched1 = nullptr;
     QAction* ile1 = nullptr;
     QAction* Setwallpaper1 = nullptr;
+    QAction* Undo1 = nullptr; // Ctrl+Z
+    QAction* Redo1 = nullptr; // Ctrl+Shift+Z, Ctrl+Y
+    QAction* SaveasPDF1 = nullptr;
+    QAction* Print1 = nullptr; // Ctrl+P
+    QFileDialog* pd = nullptr; // "Save as PDF..."
 
     // Where "Set Wallpaper" records its settings (empty: the user's own
     // settings file) and how it reaches the desktop (null: the system's).
@@ -328,12 +364,17 @@ private:
 
     // The view shows the page; every attached layer's press reaches LayerMouseDown.
     void HookLayerStack();
+    void ShowRestoredPage();
     TMovePanel* AddLayerRow(const PageRow& row);
     TMovePanel* RowPanel(const PageRow* row) const;
     PageRow* PanelRow(const TMovePanel* panel) const;
 
     const QDate m_startDate; // the calendar's first day, read once at creation
     Page m_page;
+    std::unique_ptr<PageHistory> m_history;
+    uint64_t m_dragGesture = 0; // the press that started the band's drag
+    uint64_t m_opacityGesture = 0; // the opening of PSEdit2's slider
+    uint64_t m_fillGesture = 0; // a fill change that checks a radio button on its way
     QLabel* m_dragPicture = nullptr; // shows ImageList2 while a row is dragged
     QLabel* m_pageNote = nullptr; // ShowPageNote's text, at the foot of the view
     QPoint m_dragOffset; // the press point in the dragged row

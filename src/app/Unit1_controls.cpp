@@ -648,5 +648,26 @@ void TForm1::CreateComponents()
     SetTag(Strectched1, 2);
     ile1 = Named(oclipboard1->addAction(QStringLiteral("Centered")), "ile1");
     Setwallpaper1 = Named(PopupMenu1->addAction(QStringLiteral("To Clipboard")), "Setwallpaper1");
+    PopupMenu1->addSeparator();
+    SaveasPDF1 = Named(PopupMenu1->addAction(QStringLiteral("Save as PDF...")), "SaveasPDF1");
+    Print1 = Named(PopupMenu1->addAction(QStringLiteral("Print...")), "Print1");
+    Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PopupMenu1->addSeparator();
+    Undo1 = Named(PopupMenu1->addAction(QStringLiteral("Undo")), "Undo1");
+    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = Named(PopupMenu1->addAction(QStringLiteral("Redo")), "Redo1");
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The window holds them too: an action's shortcut works only while a
+    // widget it is added to is shown.
+    for (QAction* action : {Print1, Undo1, Redo1}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
     ImgView->SetPopupMenu(PopupMenu1);
+
+    pd = Named(new QFileDialog(this), "pd");
+    pd->setAcceptMode(QFileDialog::AcceptSave);
+    pd->setFileMode(QFileDialog::AnyFile);
+    pd->setDefaultSuffix(QStringLiteral("pdf"));
+    pd->setNameFilters({QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All files (*)")});
 }

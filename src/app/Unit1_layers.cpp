@@ -56,6 +56,7 @@ void SetIconState(ImageControl* icon, int tag, const QList<QImage>& icons, int s
 void TForm1::HookLayerStack()
 {
     ImgView->SetComposition(&m_page.composition);
+    m_history = std::make_unique<PageHistory>(m_page);
     m_page.layerMouseDown = [this](PositionedLayer& layer, const LayerMouseEvent& e) {
         LayerMouseDown(&layer, e.button, e.modifiers, e.x, e.y);
     };
@@ -85,6 +86,8 @@ void TForm1::ShowPageCleared()
 
 void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy)
 {
+    m_history->PageBuilt();
+    UpdateUndoActions();
     if (result.border)
         ud1->setValue(*result.border);
     if (!result.Ok()) {
@@ -104,6 +107,8 @@ void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy)
 void TForm1::ShowBuildFailure(const QString& message, BusyCursor& busy)
 {
     ShowPageNote({});
+    m_history->PageBuilt();
+    UpdateUndoActions();
     ShowPageCleared();
     ImgView->Changed();
     busy.Restore();
@@ -250,6 +255,7 @@ void TForm1::SpeedButton6Click()
 {
     TBitmapLayer* clip = AddClipLayer(m_page, Image323->Bitmap(), Image324->Bitmap());
     SelectLayer(clip);
+    CommitEdit(PageEdit::ClipLayer);
 }
 
 void TForm1::LayerMouseDown(PositionedLayer* layer, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
@@ -290,10 +296,12 @@ void TForm1::RowMouseUp(TMovePanel* row, Qt::MouseButton button, Qt::KeyboardMod
     if (pageRow == nullptr)
         return;
     const RowDropResult drop = DropRow(m_page, *pageRow, y - m_dragOffset.y());
-    if (drop.click)
+    if (drop.click) {
         SelectLayer(m_page.selectedLayer);
-    else
+    } else {
         UpdateLayerRows();
+        CommitEdit(PageEdit::Restack);
+    }
 }
 
 void TForm1::eyeImageMouseDown(ImageControl* icon, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
@@ -301,9 +309,11 @@ void TForm1::eyeImageMouseDown(ImageControl* icon, Qt::MouseButton, Qt::Keyboard
     PageRow* row = PanelRow(qobject_cast<TMovePanel*>(icon->parentWidget()));
     if (row == nullptr)
         return;
-    if (icon->x() == kEyeLeft)
+    const bool eye = icon->x() == kEyeLeft;
+    if (eye)
         ToggleRowEye(m_page, *row);
     else
         ToggleRowLink(*row);
     UpdateLayerRows();
+    CommitEdit(eye ? PageEdit::Visibility : PageEdit::Link);
 }

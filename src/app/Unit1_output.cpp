@@ -8,6 +8,7 @@
 #include "app/busy_cursor.h"
 #include "output/flatten.h"
 #include "output/jpeg_save.h"
+#include "output/pdf_writer.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_wallpaper.h"
 #include "platform/screen_size.h"
@@ -25,6 +26,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSlider>
 
 #include <exception>
@@ -53,8 +57,13 @@ void TForm1::saFileSelected(const QString& file)
 {
     if (file.isEmpty() || m_page.composition.CanvasEmpty())
         return;
+    WriteChosenFile(file, [this, file] { SavePageAs(file); });
+}
+
+void TForm1::WriteChosenFile(const QString& file, const std::function<void()>& write)
+{
     if (!QFileInfo::exists(file)) {
-        SavePageAs(file);
+        write();
         return;
     }
     // The same file under another name (a link, another letter case on a
@@ -72,9 +81,9 @@ void TForm1::saFileSelected(const QString& file)
     box->setObjectName(QStringLiteral("replaceBox"));
     box->setDefaultButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, file](int answer) {
+    connect(box, &QMessageBox::finished, this, [this, write](int answer) {
         if (answer == QMessageBox::Yes && !m_page.composition.CanvasEmpty())
-            SavePageAs(file);
+            write();
     });
     box->open();
 }
@@ -102,6 +111,92 @@ void TForm1::PopupMenu1Popup()
     oclipboard1->menuAction()->setEnabled(hasPage);
     oclipboard1->setEnabled(hasPage);
     Setwallpaper1->setEnabled(hasPage);
+    SaveasPDF1->setEnabled(hasPage);
+    Print1->setEnabled(hasPage);
+    UpdateUndoActions();
+}
+
+void TForm1::SaveasPDF1Click()
+{
+    if (m_page.composition.CanvasEmpty())
+        return;
+    if (auto* name = pd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->clear();
+    connect(pd, &QFileDialog::fileSelected, this, &TForm1::PdfFileSelected, Qt::UniqueConnection);
+    pd->open();
+}
+
+void TForm1::PdfFileSelected(const QString& file)
+{
+    if (file.isEmpty() || m_page.composition.CanvasEmpty())
+        return;
+    WriteChosenFile(file, [this, file] { SavePagePdf(file); });
+}
+
+// The page's JPEG at the quality of "Save as...", embedded as it is.
+void TForm1::SavePagePdf(const QString& file)
+{
+    try {
+        SaveResult result;
+        {
+            const BusyCursor busy;
+            const HiddenLayer hidden(m_page.band);
+            result = WritePdf({PdfPageOf(m_page.composition, GaugeBar1->value())}, PdfPaper::Page, file);
+        }
+        ImgView->Changed();
+        if (!result.ok())
+            ShowError(result.error);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("The page could not be saved: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void TForm1::Print1Click()
+{
+    if (m_page.composition.CanvasEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintPage(printer);
+}
+
+void TForm1::PreparePrinter(QPrinter& printer) const
+{
+    const QSize size = m_page.composition.CanvasSize();
+    printer.setPageOrientation(size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TForm1::PrintPage(QPrinter& printer)
+{
+    if (m_page.composition.CanvasEmpty())
+        return;
+    try {
+        const BusyCursor busy;
+        QImage flat;
+        {
+            const HiddenLayer hidden(m_page.band);
+            const QSize size = m_page.composition.CanvasSize();
+            flat = FlattenComposition(m_page.composition, size, QRect(QPoint(0, 0), size));
+        }
+        ImgView->Changed();
+        // Without full-page mode the painter's origin is the printable
+        // area's top-left corner.
+        const QSize area = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+        const QSize fitted = flat.size().scaled(area, Qt::KeepAspectRatio);
+        const QRect target(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            ShowError(QStringLiteral("The page could not be printed: the printer did not start"));
+            return;
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, flat);
+        painter.end();
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("The page could not be printed: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
 }
 
 void TForm1::Right1Click()

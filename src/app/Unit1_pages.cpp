@@ -24,6 +24,7 @@
 #include <QSpinBox>
 
 #include <exception>
+#include <utility>
 
 FrameChoice TForm1::FrameChoiceOf(const QComboBox* frameList) const
 {
@@ -62,12 +63,16 @@ void TForm1::Panel9Click()
     if (cd->exec() != QDialog::Accepted)
         return;
     const QColor colour = cd->currentColor();
+    // Checking the radio button refills the canvas on its way: with this
+    // fill, one step.
+    m_fillGesture = m_history->NewGesture();
     RadioButton1->setChecked(true);
     Panel10->SetColor(colour);
     if (!ImgView->CanvasEmpty()) {
         ImgView->MutableCanvas().fill(ColorToColor32(colour));
         ImgView->Changed();
     }
+    CommitEdit(PageEdit::BorderFill, std::exchange(m_fillGesture, 0));
 }
 
 void TForm1::Image327Click()
@@ -75,15 +80,18 @@ void TForm1::Image327Click()
     op->selectFile(QString());
     if (op->exec() != QDialog::Accepted || op->selectedFiles().isEmpty())
         return;
+    m_fillGesture = m_history->NewGesture();
     RadioButton2->setChecked(true);
     const LoadedPicture picture = LoadPicture(op->selectedFiles().constFirst());
     if (!picture.Ok()) {
+        CommitEdit(PageEdit::BorderFill, std::exchange(m_fillGesture, 0));
         ShowError(picture.error);
         return;
     }
     Image327->SetBitmap(picture.image);
     TilePattern(ImgView->MutableCanvas(), Image327->Bitmap());
     ImgView->Changed();
+    CommitEdit(PageEdit::BorderFill, std::exchange(m_fillGesture, 0));
 }
 
 void TForm1::RadioButton1Click()
@@ -92,6 +100,7 @@ void TForm1::RadioButton1Click()
         ImgView->MutableCanvas().fill(ColorToColor32(Panel10->Color()));
         ImgView->Changed();
     }
+    CommitEdit(PageEdit::BorderFill, m_fillGesture);
     ImgView->setFocus();
 }
 
@@ -101,6 +110,7 @@ void TForm1::RadioButton2Click()
         TilePattern(ImgView->MutableCanvas(), Image327->Bitmap());
         ImgView->Changed();
     }
+    CommitEdit(PageEdit::BorderFill, m_fillGesture);
     ImgView->setFocus();
 }
 

@@ -44,6 +44,8 @@ QString TForm1::TruncatedPhotoNote(const QString& path, bool truncated)
 
 void TForm1::ImgViewMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
+    // Every step of a band drag started by this press is one step.
+    m_dragGesture = m_history->NewGesture();
     ImgView->setFocus();
 }
 
@@ -71,6 +73,7 @@ void TForm1::CheckBox1Click()
     if (m_page.selectedRow)
         m_page.selectedRow->freeresize = CheckBox1->isChecked();
     SelectLayer(m_page.selectedLayer);
+    CommitEdit(PageEdit::Locks);
 }
 
 void TForm1::CheckBox2Click()
@@ -78,6 +81,7 @@ void TForm1::CheckBox2Click()
     if (m_page.selectedRow)
         m_page.selectedRow->draglock = CheckBox2->isChecked();
     SelectLayer(m_page.selectedLayer);
+    CommitEdit(PageEdit::Locks);
 }
 
 void TForm1::CheckBox3Click()
@@ -85,6 +89,7 @@ void TForm1::CheckBox3Click()
     if (m_page.selectedRow)
         m_page.selectedRow->resizelock = CheckBox3->isChecked();
     SelectLayer(m_page.selectedLayer);
+    CommitEdit(PageEdit::Locks);
 }
 
 void TForm1::CheckBox5Click()
@@ -94,6 +99,7 @@ void TForm1::CheckBox5Click()
         return;
     layer->SetFilter(CheckBox5->isChecked() ? StretchFilter::Linear : StretchFilter::Nearest);
     SelectLayer(m_page.selectedLayer);
+    CommitEdit(PageEdit::Smoothing);
 }
 
 void TForm1::CheckBox6Click()
@@ -101,6 +107,7 @@ void TForm1::CheckBox6Click()
     if (TBitmapLayer* layer = SelectedBitmapLayer(m_page))
         layer->SetCropped(CheckBox6->isChecked());
     SelectLayer(m_page.selectedLayer);
+    CommitEdit(PageEdit::Crop);
 }
 
 void TForm1::PSEdit1Change()
@@ -120,8 +127,10 @@ void TForm1::PSEdit1DblClick()
 
 void TForm1::PSEdit2Change()
 {
-    if (TBitmapLayer* layer = SelectedBitmapLayer(m_page))
+    if (TBitmapLayer* layer = SelectedBitmapLayer(m_page)) {
         layer->SetMasterAlpha(PSEdit2->Value());
+        CommitEdit(PageEdit::Opacity, m_opacityGesture);
+    }
 }
 
 // The view's size is that of the whole control, scroll bars included.
@@ -152,6 +161,9 @@ void TForm1::AttachBand(PositionedLayer* layer)
             Qt::KeyboardModifiers shift, float dy,
             float dx) { BandResizing(sender, oldLocation, newLocation, state, shift, dy, dx); });
     band->onCursor = [this](Qt::CursorShape shape) { ImgView->viewport()->setCursor(shape); };
+    band->onUserChange = [this](TRubberbandLayer& sender) {
+        CommitEdit(sender.CurrentDragState() == DragState::MoveDrag ? PageEdit::Move : PageEdit::Resize, m_dragGesture);
+    };
     connect(ImgView, &::ImgView::MouseMove, this, &TForm1::ResetBandCursor, Qt::UniqueConnection);
 }
 

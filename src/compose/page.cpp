@@ -3,6 +3,7 @@
 #include "raster/intensity_alpha.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,11 @@ QString RowCaption(int number)
 
 void ClearPage(Page& page)
 {
+    if (page.beforeClear) {
+        const auto hook = std::exchange(page.beforeClear, nullptr);
+        hook(page);
+        page.beforeClear = hook;
+    }
     page.selectedLayer = nullptr;
     page.band = nullptr;
     page.composition.Clear();

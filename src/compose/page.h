@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,10 +70,15 @@ struct Page {
     // The files the page was built from (photos, frame and title files): a
     // save of the page must never replace one of them.
     QStringList sourceFiles;
+    // Called by ClearPage with the page as it stands, before anything is
+    // freed, so that a page history can take the page out and keep it.
+    // Kept by ClearPage; not called while it runs.
+    std::function<void(Page&)> beforeClear;
 };
 
 // Frees every layer (the band included) and every row; counter 0, nothing
-// selected, no band. The window then disables its per-layer controls.
+// selected, no band (after calling page.beforeClear, if set). The window
+// then disables its per-layer controls.
 void ClearPage(Page& page);
 
 // Registers a new, fully painted layer: puts it on top of the stack, tags it

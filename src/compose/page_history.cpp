@@ -19,6 +19,7 @@ struct StoredPage {
     int rowCounter = 0;
     PositionedLayer* selectedLayer = nullptr;
     PageRow* selectedRow = nullptr;
+    QStringList sourceFiles;
 };
 
 // Compares pointers only: a pointer the history holds is never read unless
@@ -39,6 +40,8 @@ bool SameRow(const PageRow& a, const PageRow& b)
 }
 
 // The band is not part of the page: it goes, and AttachBand makes a new one.
+// The page keeps (a shared copy of) its canvas, as ClearPage leaves it: a
+// builder whose photo fails blackens the canvas it finds.
 StoredPage TakePage(Page& page)
 {
     if (page.band)
@@ -49,7 +52,6 @@ StoredPage TakePage(Page& page)
     stored.canvas = composition.Canvas();
     stored.canvasOpaque = composition.CanvasKnownOpaque();
     stored.canvasFilter = composition.CanvasFilter();
-    composition.SetCanvas(QImage());
     stored.layers.resize(static_cast<size_t>(composition.Count()));
     for (int i = composition.Count() - 1; i >= 0; --i)
         stored.layers[static_cast<size_t>(i)] = composition.Take(composition.At(i));
@@ -58,6 +60,7 @@ StoredPage TakePage(Page& page)
     stored.rowCounter = page.rowCounter;
     stored.selectedLayer = page.selectedLayer;
     stored.selectedRow = page.selectedRow;
+    stored.sourceFiles = page.sourceFiles;
     ClearPage(page);
     return stored;
 }
@@ -77,6 +80,7 @@ void PutPage(Page& page, StoredPage stored)
     page.rowCounter = stored.rowCounter;
     page.selectedLayer = stored.selectedLayer;
     page.selectedRow = stored.selectedRow;
+    page.sourceFiles = std::move(stored.sourceFiles);
 }
 
 void AddBytes(const QImage& image, QSet<qint64>& seen, const QSet<qint64>& shown, int64_t& total)
@@ -309,6 +313,22 @@ void PageEditCommand::Apply(const PageState& state)
     m_entry.committed = CapturePageState(m_page);
 }
 
+// Holds a flag up for as long as it lives.
+class MovingPages {
+public:
+    explicit MovingPages(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~MovingPages() { m_flag = false; }
+    MovingPages(const MovingPages&) = delete;
+    MovingPages& operator=(const MovingPages&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 // Pushed to cut off the steps after the current one: an obsolete command is
 // not kept, but pushing it drops the redo steps as any push does.
 class CutCommand : public QUndoCommand {
@@ -323,9 +343,16 @@ PageHistory::PageHistory(Page& page, int64_t byteLimit)
     , m_byteLimit(byteLimit)
 {
     m_entries.push_back(std::make_unique<Entry>());
+    m_page.beforeClear = [this](Page&) {
+        if (!m_moving)
+            LeavePage();
+    };
 }
 
-PageHistory::~PageHistory() = default;
+PageHistory::~PageHistory()
+{
+    m_page.beforeClear = nullptr;
+}
 
 bool PageHistory::Commit(PageEdit edit, uint64_t gesture)
 {
@@ -352,6 +379,7 @@ void PageHistory::LeavePage()
     Entry& entry = Current();
     const bool worthKeeping = !m_page.composition.CanvasEmpty() || m_page.composition.Count() > 0
         || entry.edits->count() > 0 || m_current > 0;
+    const MovingPages moving(m_moving);
     if (!worthKeeping) {
         ClearPage(m_page);
         entry.built = false;
@@ -373,6 +401,9 @@ void PageHistory::PageBuilt()
     Entry& entry = Current();
     entry.committed = CapturePageState(m_page);
     entry.built = true;
+    // The page left kept its canvas until the new one replaced it: only now
+    // does it count in full.
+    Trim();
 }
 
 bool PageHistory::CanUndo() const
@@ -427,6 +458,7 @@ bool PageHistory::Redo()
 
 void PageHistory::SwitchTo(size_t index)
 {
+    const MovingPages moving(m_moving);
     Entry& leaving = Current();
     leaving.stored = std::make_unique<StoredPage>(TakePage(m_page));
     m_current = index;

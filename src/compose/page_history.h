@@ -103,7 +103,9 @@ public:
 
     // Before a new page is built: the shown page becomes a kept step (unless
     // it is empty and has no edits) and the page is left cleared. The steps
-    // after the shown one, if the user had undone some, are dropped.
+    // after the shown one, if the user had undone some, are dropped. The
+    // history hooks the page's beforeClear, so every ClearPage of a page
+    // builder (or of the window) comes here first.
     void LeavePage();
     // Once the new page is built: its state is the start of its edits.
     void PageBuilt();
@@ -139,4 +141,5 @@ private:
     std::deque<std::unique_ptr<Entry>> m_entries;
     size_t m_current = 0;
     uint64_t m_gestures = 0;
+    bool m_moving = false; // taking a page out or putting one back
 };

@@ -60,10 +60,12 @@ struct HistoryFixture {
 
     HistoryFixture() { Build(0xFF102030u); }
 
+    // As a page builder does: ClearPage first, which keeps the page shown.
     void Build(Color32 canvas)
     {
-        history.LeavePage();
+        ClearPage(page);
         page.composition.SetCanvas(Filled(400, 300, canvas));
+        page.sourceFiles = {QString::number(canvas, 16) + QStringLiteral(".jpg")};
         layers.clear();
         for (int i = 0; i < 3; ++i) {
             auto layer = std::make_unique<TBitmapLayer>();
@@ -295,6 +297,7 @@ private slots:
         QVERIFY(f.history.Undo());
         QCOMPARE(Describe(f.page, firstLayers), edited);
         QCOMPARE(f.page.composition.At(0), firstLayers[0]);
+        QCOMPARE(f.page.sourceFiles, QStringList {QStringLiteral("ff102030.jpg")});
         QCOMPARE(f.history.UndoText(), PageEditName(PageEdit::Visibility));
         f.history.Undo();
         f.history.Undo();
