@@ -276,13 +276,17 @@ private slots:
         CurrentPage().rows[2]->linked = selectedLinked;
         Select(2);
         SetLocks(true, false, true);
-        const QPoint from = resize ? QPoint(302, 202) : QPoint(200, 150);
+        // A resize takes the top-left handle, so that the band's left and top
+        // move as far as in the move (by 25, -11 from where the drag started):
+        // the other layer must stay put only because this is a resize.
+        const QPoint from = resize ? QPoint(98, 98) : QPoint(200, 150);
         Drag(At(from.x(), from.y()), {At(from.x() + 7, from.y() + 3), At(from.x() + 25, from.y() - 11)});
         const FloatRect other = otherMoves ? FloatRect {425, 239, 475, 289} : FloatRect {400, 250, 450, 300};
         QCOMPARE(Layer(0)->Location(), other);
         QCOMPARE(Layer(1)->Location(), (FloatRect {20, 20, 40, 40}));
-        if (!resize)
-            QCOMPARE(Layer(2)->Location(), (FloatRect {125, 89, 325, 189}));
+        // The handle follows the pointer, which ends at (123, 87).
+        const FloatRect selected = resize ? FloatRect {123, 87, 300, 200} : FloatRect {125, 89, 325, 189};
+        QCOMPARE(Layer(2)->Location(), selected);
         QCOMPARE(Layer(2)->Location(), PageBand(CurrentPage())->Location());
     }
 

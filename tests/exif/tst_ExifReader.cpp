@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -363,13 +364,20 @@ private slots:
         AddRow("TIFF: a file of only a byte-order mark", "MM", tiff, false, kIllegal, {});
 
         // IFD0 announces two entries; the window ends 6 bytes into the second.
-        const Tiff cutIfd0
+        const Tiff twoEntries
             = Tiff(Order::Big)
-                  .Directory(8, {InField(kMake, kAscii, 3, "ab\0"sv), InField(kModel, kAscii, 3, "cd\0"sv)})
-                  .Resize(8 + 2 + 12 + 6);
+                  .Directory(8, {InField(kMake, kAscii, 3, "ab\0"sv), InField(kModel, kAscii, 3, "cd\0"sv)});
+        const Tiff cutIfd0 = Tiff(twoEntries).Resize(8 + 2 + 12 + 6);
         AddRow("JPEG: IFD0's entries running past the window", Jpeg().Exif(cutIfd0).Segment(kCom, "x").bytes, jpeg,
             false, kIllegal, {"", "ab", ""});
         AddRow("TIFF: IFD0's entries running past the window", cutIfd0.bytes, tiff, false, kIllegal, {"", "ab", ""});
+        // The window ends with IFD0's last entry, where the next-directory
+        // offset (never followed) would be: every entry lies inside.
+        const Tiff endsWithEntries = Tiff(twoEntries).Resize(8 + 2 + 12 + 12);
+        AddRow("JPEG: IFD0's last entry ending at the segment's last byte", Jpeg().Exif(endsWithEntries).Scan().bytes,
+            jpeg, true, kNone, {"", "ab", "cd"});
+        AddRow("TIFF: IFD0's last entry ending at the file's last byte", endsWithEntries.bytes, tiff, true, kNone,
+            {"", "ab", "cd"});
 
         AddRow("TIFF: the magic number and IFD0 offset are not examined",
             Tiff(Order::Big, 0x500).Put16(2, 7).Directory(8, {Ascii(kMake, 6, 100)}).Text(100, "Canon\0"sv).bytes, tiff,
@@ -611,21 +619,32 @@ private slots:
         QCOMPARE(info.Orientation, 1);
     }
 
+    // Files no user can read, root included, whatever the permissions say.
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        // A link to itself: open() fails (ELOOP), the branch a file without
+        // read permission takes for other users.
+        QTest::newRow("cannot be opened") << u"locked.jpg"_s;
+        // A regular file of size 0 to fstat whose read() at offset 0 fails
+        // (EIO: nothing is mapped at address 0).
+        QTest::newRow("read fails") << u"/proc/self/mem"_s;
+    }
     void unreadableFile()
     {
+        QFETCH(QString, target);
+        if (target.startsWith(u'/') && !QFileInfo::exists(target))
+            QSKIP("this system has no /proc/self/mem");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile file(dir.filePath("locked.jpg"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(Jpeg().Exif(Camera("Canon\0"sv)).Scan().bytes);
-        file.close();
-        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
-        if (file.open(QIODevice::ReadOnly))
-            QSKIP("this user reads files without read permission");
+        const QString path = dir.filePath("locked.jpg");
+        QVERIFY(QFile::link(target, path));
         PhotoInfo info;
-        QVERIFY(!ReadPhotoInfo(std::filesystem::path(file.fileName().toStdString()), info));
+        std::string error;
+        QVERIFY(!ReadPhotoInfo(std::filesystem::path(path.toStdString()), info, error));
         QCOMPARE(Q(info.StatusText), kIllegal);
         QCOMPARE(Q(info.MakerText), QByteArray());
+        QVERIFY2(QString::fromStdString(error).contains(path), error.c_str());
     }
 
     // Every prefix of a file, as a download cut short would leave it, gives

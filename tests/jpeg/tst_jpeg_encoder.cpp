@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 // A picture with smooth gradients and a few flat blocks, so a decoded copy can
@@ -35,6 +38,72 @@ QImage Noise(int w, int h)
             img.setPixel(x, y, 0xFF000000u | (seed >> 8));
         }
     return img;
+}
+
+// A picture of grey noise from a fixed seed: R = G = B, so libjpeg's colour
+// conversion gives Y = the grey exactly and Cb = Cr = 128.
+QImage GreyNoise(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    quint32 seed = 777;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grey = static_cast<int>(seed >> 24);
+            img.setPixel(x, y, qRgb(grey, grey, grey));
+        }
+    return img;
+}
+
+// The luminance DCT coefficients of a baseline stream, block after block,
+// each block's 64 in natural (row-major) order; empty when it does not read.
+std::vector<int> LuminanceCoefficients(const QByteArray& bytes)
+{
+    std::vector<int> out;
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager errors;
+    cinfo.err = InstallJpegErrorManager(&errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(
+        &cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&cinfo);
+    const jpeg_component_info& y = cinfo.comp_info[0];
+    for (JDIMENSION row = 0; row < y.height_in_blocks; ++row) {
+        JBLOCKARRAY blocks
+            = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[0], row, 1, FALSE);
+        for (JDIMENSION col = 0; col < y.width_in_blocks; ++col)
+            out.insert(out.end(), blocks[0][col], blocks[0][col] + DCTSIZE2);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+// The 8 x 8 forward DCT of ITU-T T.81 A.3.3 in double precision, rounded:
+// F(u, v) = C(u) C(v) / 4 * sum over x, y of (s(x, y) - 128)
+//           * cos((2x + 1) u pi / 16) * cos((2y + 1) v pi / 16).
+std::vector<int> ExactLuminanceDct(const QImage& grey)
+{
+    std::vector<int> out;
+    const double pi = std::acos(-1.0);
+    const auto c = [](int k) { return k == 0 ? 1 / std::sqrt(2.0) : 1.0; };
+    for (int by = 0; by < grey.height(); by += 8)
+        for (int bx = 0; bx < grey.width(); bx += 8)
+            for (int v = 0; v < 8; ++v)
+                for (int u = 0; u < 8; ++u) {
+                    double sum = 0;
+                    for (int y = 0; y < 8; ++y)
+                        for (int x = 0; x < 8; ++x)
+                            sum += (qRed(grey.pixel(bx + x, by + y)) - 128) * std::cos((2 * x + 1) * u * pi / 16)
+                                * std::cos((2 * y + 1) * v * pi / 16);
+                    out.push_back(static_cast<int>(std::lround(c(u) * c(v) / 4 * sum)));
+                }
+    return out;
 }
 
 int MaxChannelDifference(const QImage& a, const QImage& b)
@@ -82,6 +151,7 @@ class TestJpegEncoder : public QObject {
 private slots:
     void quantisationFollowsIjgScale_data();
     void quantisationFollowsIjgScale();
+    void dctIsFloatingPoint();
     void writesBaselineColour();
     void pixelsSurviveInEveryInputFormat_data();
     void pixelsSurviveInEveryInputFormat();
@@ -222,6 +292,24 @@ void TestJpegEncoder::rowSourceGivingUpThrows()
         QCOMPARE(QString(e.what()), QString("the picture could not be produced"));
     }
     QCOMPARE(source.asked, 21);
+}
+
+// At quality 100 every quantiser is 1, so the stream holds the DCT itself,
+// rounded. On these pixels the floating-point DCT misses the exact rounded
+// value in under half a percent of the coefficients (single-precision sums
+// near a half); the integer DCTs miss it in some 6 % (JDCT_ISLOW) and 75 %
+// (JDCT_IFAST) of them. The bound lies between.
+void TestJpegEncoder::dctIsFloatingPoint()
+{
+    const QImage grey = GreyNoise(64, 64);
+    const std::vector<int> written = LuminanceCoefficients(EncodeJpeg(grey, 100));
+    const std::vector<int> exact = ExactLuminanceDct(grey);
+    QCOMPARE(written.size(), exact.size());
+    int off = 0;
+    for (size_t i = 0; i < exact.size(); ++i)
+        off += written[i] != exact[i];
+    QVERIFY2(off <= int(exact.size()) / 64,
+        qPrintable(QStringLiteral("%1 of %2 coefficients differ").arg(off).arg(exact.size())));
 }
 
 QTEST_GUILESS_MAIN(TestJpegEncoder)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +28,7 @@ private slots:
     void unwritableTargetReportsReason_data();
     void unwritableTargetReportsReason();
     void pendingSaveTakesPlaceOnCommit();
+    void failedCommitIsReported();
 };
 
 // A page written but not committed leaves the old file as it is; committed
@@ -58,6 +60,30 @@ void TestJpegSave::pendingSaveTakesPlaceOnCommit()
     Composition empty;
     PendingSave nothing = WritePageJpeg(empty, 90, path);
     QCOMPARE(nothing.Commit().error, QStringLiteral("There is no page to save"));
+}
+
+// The rename that puts a written file in place can fail after the whole
+// write went well: here a folder with a file in it has taken the target's
+// name meanwhile, which rename() refuses for every user, root included.
+void TestJpegSave::failedCommitIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.jpg");
+    Composition page;
+    page.SetCanvas(Filled(40, 30, qRgb(0, 0, 255)));
+    PendingSave pending = WritePageJpeg(page, 90, path);
+    QVERIFY(QDir(dir.path()).mkdir("page.jpg"));
+    QFile inside(dir.filePath("page.jpg/kept.txt"));
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.write("the user's");
+    inside.close();
+
+    const SaveResult result = pending.Commit();
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.startsWith(QStringLiteral("Cannot write %1: ").arg(path)), qPrintable(result.error));
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(ReadAll(inside.fileName()), QByteArray("the user's"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestJpegSave::writesNewFile()
