@@ -157,8 +157,19 @@ public:
         const auto b = Bytes(t, 2);
         if (!b)
             return std::nullopt;
-        const auto [hi, lo] = m_order == ByteOrder::Big ? std::pair((*b)[0], (*b)[1]) : std::pair((*b)[1], (*b)[0]);
-        return static_cast<std::uint16_t>(hi << 8 | lo);
+        return U16Of(b->data());
+    }
+
+    // The numbers in bytes already known to lie inside, in the window's order.
+    std::uint16_t U16Of(const std::uint8_t* b) const
+    {
+        return static_cast<std::uint16_t>(m_order == ByteOrder::Big ? b[0] << 8 | b[1] : b[1] << 8 | b[0]);
+    }
+    std::uint32_t U32Of(const std::uint8_t* b) const
+    {
+        const std::uint32_t high = U16Of(m_order == ByteOrder::Big ? b : b + 2);
+        const std::uint32_t low = U16Of(m_order == ByteOrder::Big ? b + 2 : b);
+        return high << 16 | low;
     }
 
     std::optional<std::uint32_t> U32(std::int64_t t) const
@@ -187,9 +198,11 @@ public:
             static_cast<std::size_t>(index), static_cast<std::size_t>(std::min(size, Size() - index)));
     }
 
-private:
+    // The TIFF offset of the first byte, and the number of bytes.
+    std::int64_t First() const { return m_first; }
     std::int64_t Size() const { return static_cast<std::int64_t>(m_bytes.size()); }
 
+private:
     std::span<const std::uint8_t> m_bytes;
     std::int64_t m_first;
     ByteOrder m_order;
@@ -197,29 +210,28 @@ private:
 
 // A text value: the first B - 1 bytes, which drops the terminating zero of
 // a well-formed text, or all of it when the window cut it shorter than B.
-std::string TextOfValue(std::span<const std::uint8_t> value, std::int32_t byteCount)
+std::span<const std::uint8_t> TextOfValue(std::span<const std::uint8_t> value, std::int32_t byteCount)
 {
     if (value.empty())
         return {};
-    const std::size_t keep = value.size() == static_cast<std::size_t>(byteCount) ? value.size() - 1 : value.size();
-    return std::string(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(keep));
+    return value.first(value.size() == static_cast<std::size_t>(byteCount) ? value.size() - 1 : value.size());
 }
 
-std::string Cut(std::string text, std::size_t limit)
+// The first `limit` bytes of a text, or all of it.
+std::string Cut(std::span<const std::uint8_t> text, std::size_t limit)
 {
-    if (text.size() > limit)
-        text.resize(limit);
-    return text;
+    text = text.first(std::min(text.size(), limit));
+    return std::string(text.begin(), text.end());
 }
 
 // A date text: stripped of bytes <= 0x20 at both ends, then cut to 20 bytes.
 std::string DateTimeOfValue(std::span<const std::uint8_t> value, std::int32_t byteCount)
 {
-    std::string text = TextOfValue(value, byteCount);
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    const std::span<const std::uint8_t> text = TextOfValue(value, byteCount);
+    const auto blank = [](std::uint8_t c) { return c <= 0x20; };
     const auto first = std::find_if_not(text.begin(), text.end(), blank);
     const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), blank).base();
-    return Cut(std::string(first, last), kDateTimeTextMax);
+    return Cut(std::span(first, last), kDateTimeTextMax);
 }
 
 // One directory walk over one window: IFD0 and the sub-directories it leads
@@ -239,13 +251,50 @@ std::string DateTimeOfValue(std::span<const std::uint8_t> value, std::int32_t by
 //
 // An entry count or an entry that does not lie wholly inside the window is a
 // failure of that directory's walk: its entries up to there have acted.
+//
+// The cost is bounded by the window's size whatever the directories hold:
+// a directory is walked once at most, at most kMaxDirectories of them, and
+// an entry shared by several directories acts once, in the first one walked.
+// An entry's work is a few reads of its own 12 bytes: a text entry only
+// notes where its value lies, and the texts are made once, after the walk,
+// from the last entry of each tag, so a value shared by thousands of entries
+// is still read once.
 class DirectoryWalk {
 public:
     DirectoryWalk(const Window& window, PhotoInfo& info)
         : m_window(window)
         , m_info(info)
+        , m_walked(window.Size())
+        , m_acted(window.Size())
     {
     }
+
+    // Walks the directory at TIFF offset d and those it leads to, then fills
+    // the texts of `info`. False when the directory at d does not lie inside
+    // the window.
+    bool Walk(std::int64_t d)
+    {
+        const bool whole = WalkDirectory(d);
+        if (m_maker.seen)
+            m_info.MakerText = Cut(TextOfValue(m_maker.value, m_maker.byteCount), kMakerTextMax);
+        if (m_model.seen)
+            m_info.ModelText = Cut(TextOfValue(m_model.value, m_model.byteCount), kModelTextMax);
+        if (m_dateTime.seen)
+            m_info.DateTimeText = DateTimeOfValue(m_dateTime.value, m_dateTime.byteCount);
+        return whole;
+    }
+
+private:
+    // Real files have four directories at most (IFD0, Exif, GPS,
+    // interoperability).
+    static constexpr int kMaxDirectories = 64;
+
+    // Where the last entry of a text tag found its value.
+    struct TextValue {
+        std::span<const std::uint8_t> value;
+        std::int32_t byteCount = 0;
+        bool seen = false;
+    };
 
     // False when the directory at TIFF offset d does not lie inside the window.
     bool WalkDirectory(std::int64_t d)
@@ -254,31 +303,32 @@ public:
         if (!count)
             return false;
         ++m_walks;
-        m_open.push_back(d);
+        m_walked[static_cast<std::size_t>(d - m_window.First())] = true;
+        ++m_depth;
         bool whole = true;
         for (std::int64_t i = 0; i < *count; ++i) {
             const std::int64_t entry = d + 2 + 12 * i;
-            if (!m_window.Bytes(entry, 12)) {
+            const auto bytes = m_window.Bytes(entry, 12);
+            if (!bytes) {
                 whole = false;
                 break;
             }
-            ActOnEntry(entry);
+            const auto index = static_cast<std::size_t>(entry - m_window.First());
+            if (!m_acted[index]) {
+                m_acted[index] = true;
+                ActOnEntry(entry, bytes->data());
+            }
         }
-        m_open.pop_back();
+        --m_depth;
         return whole;
     }
 
-private:
-    // Real files have four directories at most (IFD0, Exif, GPS,
-    // interoperability); the bound stops files whose directories point at
-    // each other many times over from taking exponential time.
-    static constexpr int kMaxDirectories = 64;
-
-    void ActOnEntry(std::int64_t entry)
+    // The entry at TIFF offset `entry`, whose 12 bytes are `bytes`.
+    void ActOnEntry(std::int64_t entry, const std::uint8_t* bytes)
     {
-        const std::uint16_t tag = *m_window.U16(entry);
-        const std::uint16_t format = *m_window.U16(entry + 2);
-        const std::uint32_t count = *m_window.U32(entry + 4);
+        const std::uint16_t tag = m_window.U16Of(bytes);
+        const std::uint16_t format = m_window.U16Of(bytes + 2);
+        const std::uint32_t count = m_window.U32Of(bytes + 4);
         const int size = FieldTypeSize(format);
         if (size == 0)
             return;
@@ -287,23 +337,23 @@ private:
         const auto byteCount = static_cast<std::int32_t>(count * static_cast<std::uint32_t>(size));
         std::int64_t start = byteCount <= 4
             ? entry + 8
-            : static_cast<std::int64_t>(static_cast<std::int32_t>(*m_window.U32(entry + 8)));
+            : static_cast<std::int64_t>(static_cast<std::int32_t>(m_window.U32Of(bytes + 8)));
         const std::span<const std::uint8_t> value = m_window.Clip(start, byteCount);
 
         switch (static_cast<ExifTag>(tag)) {
         case ExifTag::Make:
-            m_info.MakerText = Cut(TextOfValue(value, byteCount), kMakerTextMax);
+            m_maker = {value, byteCount, true};
             break;
         case ExifTag::Model:
-            m_info.ModelText = Cut(TextOfValue(value, byteCount), kModelTextMax);
+            m_model = {value, byteCount, true};
             break;
         case ExifTag::Orientation:
-            if (m_open.size() == 1)
+            if (m_depth == 1)
                 m_info.Orientation = OrientationOfValue(format, value, start);
             break;
         case ExifTag::DateTime:
         case ExifTag::DateTimeOriginal:
-            m_info.DateTimeText = DateTimeOfValue(value, byteCount);
+            m_dateTime = {value, byteCount, true};
             break;
         case ExifTag::ExifOffset:
         case ExifTag::InteroperabilityOffset:
@@ -326,22 +376,29 @@ private:
 
     // Walks the sub-directory whose TIFF offset is held in the four bytes at
     // TIFF offset `pointer`. A failure inside it ends that walk only. A
-    // directory already being walked is not walked again, which breaks loops.
+    // directory walked before is not walked again, which breaks loops and
+    // keeps directories that share their entries from reading them again.
     void WalkSubDirectory(std::int64_t pointer)
     {
         const auto offset = m_window.U32(pointer);
         if (!offset || m_walks >= kMaxDirectories)
             return;
         const auto d = static_cast<std::int64_t>(static_cast<std::int32_t>(*offset));
-        if (std::find(m_open.begin(), m_open.end(), d) != m_open.end())
+        const std::int64_t index = d - m_window.First();
+        if (index >= 0 && index < m_window.Size() && m_walked[static_cast<std::size_t>(index)])
             return;
         WalkDirectory(d);
     }
 
     const Window& m_window;
     PhotoInfo& m_info;
-    std::vector<std::int64_t> m_open; // directories being walked, outermost first
+    std::vector<bool> m_walked; // by window index: a directory starts there and was walked
+    std::vector<bool> m_acted; // by window index: an entry starts there and has acted
+    int m_depth = 0; // directories being walked; 1 in IFD0
     int m_walks = 0;
+    TextValue m_maker;
+    TextValue m_model;
+    TextValue m_dateTime;
 };
 
 // ---------------------------------------------------------------------------
@@ -375,7 +432,7 @@ bool ProcessExifSegment(std::span<const std::uint8_t> segment, PhotoInfo& info)
     if (!order)
         return true;
     const Window window(segment, -8, *order);
-    return DirectoryWalk(window, info).WalkDirectory(8);
+    return DirectoryWalk(window, info).Walk(8);
 }
 
 // A JPEG file up to its scan:
@@ -482,7 +539,7 @@ ReadOutcome ReadTiffFile(ByteSource& source, PhotoInfo& info)
     bytes.resize(source.Read(bytes));
 
     const Window window(bytes, kWindowOffset, *order);
-    if (!DirectoryWalk(window, info).WalkDirectory(kWindowOffset))
+    if (!DirectoryWalk(window, info).Walk(kWindowOffset))
         return ReadOutcome::Illegal;
     return ReadOutcome::Metadata;
 }

@@ -247,6 +247,19 @@ std::vector<WalkCase> WalkCases()
                     .Text(340, date1);
             },
             {"2005:01:01 10:00:00", "Canon", ""}},
+        {"an entry two directories share acts once, in the first walked",
+            [](Order o) {
+                // The directory at 20 begins where IFD0's Make entry does: its
+                // entry count is the last two bytes of IFD0's first entry
+                // (0x0101 in either order), its first entry IFD0's Make.
+                return Tiff(o)
+                    .Directory(
+                        8, {InField(0x0131, 7, 4, "\0\0\x01\x01"sv), Ascii(kMake, 6, 300), Pointer(kExifOffset, 100)})
+                    .Directory(100, {Ascii(kMake, 6, 310), Pointer(kGpsInfo, 20)})
+                    .Text(300, "Canon\0"sv)
+                    .Text(310, "Nikon\0"sv);
+            },
+            {"", "Nikon", ""}},
         {"a chain of directories each pointing twice at the next ends",
             [=](Order o) {
                 // Walked in full, 40 levels of two pointers each are 2^40 walks.
