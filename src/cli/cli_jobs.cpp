@@ -86,23 +86,3 @@ int DefaultJobs()
 {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
-
-Finishers::Finishers(int threads)
-{
-    m_pool.setMaxThreadCount(std::max(1, threads));
-}
-
-Finishers::~Finishers()
-{
-    Wait();
-}
-
-void Finishers::Run(std::function<void()> step)
-{
-    m_pool.start(std::move(step));
-}
-
-void Finishers::Wait()
-{
-    m_pool.waitForDone();
-}

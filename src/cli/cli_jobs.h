@@ -3,8 +3,6 @@
 // Work over many files on several threads, with a progress line on a
 // terminal.
 
-#include <QThreadPool>
-
 #include <functional>
 #include <mutex>
 #include <string>
@@ -48,22 +46,3 @@ void RunParallel(int count, int jobs, const std::function<void(int)>& work);
 
 // The number of threads --jobs means by default: every core.
 int DefaultJobs();
-
-// Runs the last, slow step of a job aside (putting a written file in place,
-// which mostly waits for the disk), so the thread that did the job goes on
-// with the next one meanwhile. The steps run on up to `threads` threads;
-// Wait, or the destructor, returns once every step has run. A step must not
-// throw.
-class Finishers {
-public:
-    explicit Finishers(int threads);
-    ~Finishers();
-    Finishers(const Finishers&) = delete;
-    Finishers& operator=(const Finishers&) = delete;
-
-    void Run(std::function<void()> step);
-    void Wait();
-
-private:
-    QThreadPool m_pool;
-};

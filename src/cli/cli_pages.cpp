@@ -10,6 +10,7 @@
 #include "cli/cli_page_options.h"
 #include "compose/page.h"
 #include "jpeg/jpeg_encoder.h"
+#include "output/batch_files.h"
 #include "output/jpeg_save.h"
 #include "output/pdf_writer.h"
 #include "pages/photo_page.h"
@@ -133,60 +134,48 @@ QString OutputPath(const PageOptions& options, const QString& name)
     return QDir(options.outDir).filePath(name);
 }
 
-// The JPEG bytes of a page, kept for the PDF, written to `path` as they are.
-PendingSave WriteJpegBytes(const QByteArray& jpeg, const QString& path)
-{
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
-        return PendingSave({QStringLiteral("Cannot create %1: %2").arg(path, file->errorString())});
-    if (file->write(jpeg) != jpeg.size()) {
-        const QString reason = file->errorString();
-        file->cancelWriting();
-        return PendingSave({QStringLiteral("Cannot write %1: %2").arg(path, reason)});
-    }
-    return PendingSave(std::move(file));
-}
-
-// Writes a built page as OUT/name; outcome.error is the message of a failure
-// and stays empty when written. With `later`, the file is put in place there
-// (outcome is written once more then) and the caller must leave outcome
-// alone until `later` is done. With `pdfPage` (--pdf), the page is encoded
-// once, and its JPEG bytes are both written and kept there.
+// Writes a built page as OUT/name through `files`, which puts it in place
+// with its group; outcome.error is the message of a failure and stays empty
+// when written. The caller leaves outcome alone until `files` has finished.
+// With `pdfPage` (--pdf), the page is encoded once, and its JPEG bytes are
+// both written and kept there.
 void WritePage(const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome,
-    Finishers* later = nullptr, PdfPageImage* pdfPage = nullptr)
+    BatchFiles& files, PdfPageImage* pdfPage = nullptr)
 {
     const QString path = OutputPath(options, name);
     if (const std::optional<std::string> input = options.InputAt(path)) {
         outcome.error = path.toStdString() + ": not written, it is " + *input;
         return;
     }
-    std::shared_ptr<PendingSave> pending;
-    if (pdfPage) {
-        *pdfPage = PdfPageOf(page.composition, options.quality);
-        pending = std::make_shared<PendingSave>(WriteJpegBytes(pdfPage->jpeg, path));
-    } else {
-        pending = std::make_shared<PendingSave>(WritePageJpeg(page.composition, options.quality, path));
+    if (page.composition.CanvasEmpty()) {
+        outcome.error = name.toStdString() + ": there is no page to save";
+        return;
     }
     outcome.error.clear();
     if (options.layersJson)
         outcome.json = PageLayersJson(page, name.toStdString());
-    const auto commit = [pending, &outcome, name] {
-        const SaveResult saved = pending->Commit();
-        if (!saved.ok()) {
-            outcome.error = name.toStdString() + ": " + saved.error.toStdString();
+    const auto failed = [&outcome, name](const SaveResult& result) {
+        if (!result.ok()) {
+            outcome.error = name.toStdString() + ": " + result.error.toStdString();
             outcome.json.clear();
         }
     };
-    if (later)
-        later->Run(commit);
-    else
-        commit();
+    if (pdfPage) {
+        *pdfPage = PdfPageOf(page.composition, options.quality);
+        failed(files.Write(
+            path, [&](QIODevice& out) { out.write(pdfPage->jpeg); }, failed));
+    } else {
+        failed(files.Write(
+            path, [&](QIODevice& out) { EncodePageJpeg(page.composition, options.quality, out); }, failed));
+    }
 }
 
+// Makes the output folder, without what a killed run left there.
 void MakeOutDir(const PageOptions& options)
 {
     if (!QDir().mkpath(options.outDir))
         throw FileError("cannot make the folder " + options.outDir.toStdString());
+    RemoveStaleBatchFiles(options.outDir);
 }
 
 // Writes the layers of the pages that were built, in build order.
@@ -288,7 +277,7 @@ int RunPage(std::span<const std::string> args)
     const int count = static_cast<int>(options.photos.size());
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
     Progress progress(count);
-    Finishers finishers(options.jobs);
+    BatchFiles files;
     RunParallel(count, options.jobs, [&](int i) {
         PageOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
         try {
@@ -301,14 +290,14 @@ int RunPage(std::span<const std::string> args)
             } else {
                 if (result.photoTruncated)
                     outcome.warning = request.path.toStdString() + ": the JPEG data ends early";
-                WritePage(page, options, names[i], outcome, &finishers);
+                WritePage(page, options, names[i], outcome, files);
             }
         } catch (const std::exception& error) {
             outcome.error = options.photos[i].toStdString() + ": " + error.what();
         }
         progress.Done(names[i].toStdString());
     });
-    finishers.Wait();
+    files.Finish();
     progress.End();
     return ReportOutcomes(options, outcomes);
 }
@@ -345,7 +334,7 @@ int RunCalendar(std::span<const std::string> args)
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
     std::vector<PdfPageImage> pdfPages(options.pdf ? static_cast<std::size_t>(count) : 0);
     Progress progress(count);
-    Finishers finishers(options.jobs);
+    BatchFiles files;
     RunParallel(count, options.jobs, [&](int i) {
         const QDate first = QDate(options.year, options.month, 1).addMonths(i);
         const QString name = first.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".jpg");
@@ -373,7 +362,7 @@ int RunCalendar(std::span<const std::string> args)
                 if (!result.Ok())
                     outcome.error = name.toStdString() + ": " + result.error.toStdString();
                 else
-                    WritePage(page, options, name, outcome, &finishers,
+                    WritePage(page, options, name, outcome, files,
                         options.pdf ? &pdfPages[static_cast<std::size_t>(i)] : nullptr);
             }
         } catch (const std::exception& error) {
@@ -381,7 +370,7 @@ int RunCalendar(std::span<const std::string> args)
         }
         progress.Done(name.toStdString());
     });
-    finishers.Wait();
+    files.Finish();
     progress.End();
     const int status = ReportOutcomes(options, outcomes);
     return WritePagesPdf(options, pdfPages) ? status : kExitFailed;
@@ -431,7 +420,10 @@ int RunSheet(std::span<const std::string> args)
             const QString name = QStringLiteral("sheet-%1.jpg").arg(number++, 3, 10, QLatin1Char('0'));
             PageOutcome outcome;
             PdfPageImage pdfPage;
-            WritePage(page, options, name, outcome, nullptr, options.pdf ? &pdfPage : nullptr);
+            // A sheet is put in place as soon as it is written: its outcome
+            // is known at once.
+            BatchFiles files(BatchFiles::Limits {1, {}});
+            WritePage(page, options, name, outcome, files, options.pdf ? &pdfPage : nullptr);
             if (outcome.error.empty())
                 pdfPages.push_back(std::move(pdfPage));
             if (!outcome.error.empty()) {

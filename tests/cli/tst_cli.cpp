@@ -534,6 +534,43 @@ private slots:
         QVERIFY2(screen[1 - messageLine].startsWith(progressLine), qPrintable(screen.join('|')));
     }
 
+    // A run killed part-way leaves no partial page under a page's name: each
+    // page there has every byte a finished run writes. The next run into the
+    // folder removes what the killed one left aside.
+    void killedRunLeavesWholePagesOnly()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        constexpr int kPhotos = 160; // more than two groups of 64 pages
+        const QByteArray photo = MakePhoto({600, 400}, {});
+        QStringList photos;
+        for (int i = 0; i < kPhotos; ++i) {
+            photos << dir.filePath(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+            QVERIFY(WriteFile(photos.back(), photo));
+        }
+        const QString reference = dir.filePath("reference");
+        QCOMPARE(RunCli({"page", "--out", reference, photos[0]}).exitCode, 0);
+        const QByteArray page = ReadAll(QDir(reference).filePath("p000.jpg"));
+        QVERIFY(!page.isEmpty());
+
+        const QString out = dir.filePath("out");
+        QProcess run;
+        run.start(QStringLiteral(FOTAVEL_CLI_PATH), QStringList {"page", "--out", out, "--jobs", "1"} + photos);
+        QVERIFY(run.waitForStarted());
+        // Killed as soon as the first group is in place.
+        QTRY_VERIFY_WITH_TIMEOUT(!Names(out).isEmpty() || run.state() == QProcess::NotRunning, 60000);
+        ::kill(pid_t(run.processId()), SIGKILL);
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        const QStringList pages = Names(out);
+        QVERIFY2(pages.size() < kPhotos, "the run ended before it was killed");
+        for (const QString& name : pages)
+            QVERIFY2(ReadAll(QDir(out).filePath(name)) == page, qPrintable(name));
+
+        QCOMPARE(RunCli({"page", "--out", out, photos[0]}).exitCode, 0);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList());
+    }
+
     void pageOptions_data()
     {
         QTest::addColumn<QStringList>("options");

@@ -1,0 +1,199 @@
+#include "output/batch_files.h"
+
+#include "jpeg/jpeg_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+// ".NAME.fotavel-PID-NNNNNNNN.part": hidden, beside the target, and telling
+// which process wrote it.
+QString TemporaryPath(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString name = QStringLiteral(".%1.fotavel-%2-%3.part")
+                             .arg(info.fileName())
+                             .arg(getpid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return info.dir().filePath(name);
+}
+
+const QRegularExpression& TemporaryName()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\..+\.fotavel-(\d+)-[0-9a-f]{8}\.part$)"));
+    return pattern;
+}
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Syncs a folder's entry list, so that renames in it are on the disk.
+bool SyncFolder(const QString& folder)
+{
+    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+// Syncs the whole file system that holds `folder`, once for every file of a
+// group in it.
+bool SyncFileSystem(const QString& folder)
+{
+    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = syncfs(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+} // namespace
+
+BatchFiles::BatchFiles(Limits limits)
+    : m_limits(limits)
+{
+}
+
+BatchFiles::BatchFiles()
+    : BatchFiles(Limits {})
+{
+}
+
+BatchFiles::~BatchFiles()
+{
+    Finish();
+}
+
+SaveResult BatchFiles::Write(const QString& path, const std::function<void(QIODevice&)>& write, Done done)
+{
+    const QString temporary = TemporaryPath(path);
+    // O_EXCL: a name taken by anything at all is never written through.
+    const int fd = open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return {QStringLiteral("Cannot create %1: %2").arg(path, ErrnoText())};
+    QFile file;
+    QString failure;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        failure = file.errorString();
+    } else {
+        try {
+            write(file);
+            if (file.error() != QFileDevice::NoError) {
+                failure = file.errorString();
+            } else if (!file.flush()) {
+                // A flush that writes part of the buffer fails without the
+                // system's reason; the next one tries the rest and fails with it.
+                if (file.bytesToWrite() > 0)
+                    file.flush();
+                failure = file.errorString();
+            }
+        } catch (const JpegError& e) {
+            // A refused write surfaces as libjpeg's generic write error; the
+            // device knows the real reason.
+            failure = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromUtf8(e.what());
+        }
+        file.close();
+    }
+    if (!failure.isEmpty()) {
+        QFile::remove(temporary);
+        return {QStringLiteral("Cannot write %1: %2").arg(path, failure)};
+    }
+
+    std::vector<Pending> full;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (m_group.empty())
+            m_groupStart = now;
+        m_group.push_back({temporary, path, std::move(done)});
+        if (int(m_group.size()) >= m_limits.groupFiles || now - m_groupStart >= m_limits.groupTime)
+            full.swap(m_group);
+    }
+    if (!full.empty())
+        Commit(std::move(full));
+    return {};
+}
+
+void BatchFiles::Finish()
+{
+    std::vector<Pending> rest;
+    {
+        const std::lock_guard lock(m_mutex);
+        rest.swap(m_group);
+    }
+    if (!rest.empty())
+        Commit(std::move(rest));
+}
+
+void BatchFiles::Commit(std::vector<Pending> group)
+{
+    const auto folderOf = [](const Pending& file) { return QFileInfo(file.target).absolutePath(); };
+    QSet<QString> folders;
+    for (const Pending& file : group)
+        folders.insert(folderOf(file));
+    QString syncFailure;
+    for (const QString& folder : folders) {
+        if (!SyncFileSystem(folder))
+            syncFailure = ErrnoText();
+    }
+    std::vector<SaveResult> results(group.size());
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const Pending& file = group[i];
+        // A file not known to be on the disk never replaces its target.
+        if (!syncFailure.isEmpty())
+            results[i].error = QStringLiteral("Cannot write %1: %2").arg(file.target, syncFailure);
+        else if (std::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.target).constData())
+            != 0)
+            results[i].error = QStringLiteral("Cannot write %1: %2").arg(file.target, ErrnoText());
+        if (!results[i].ok())
+            QFile::remove(file.temporary);
+    }
+    for (const QString& folder : folders) {
+        if (SyncFolder(folder))
+            continue;
+        const QString reason = ErrnoText();
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            if (results[i].ok() && folderOf(group[i]) == folder)
+                results[i].error = QStringLiteral("Cannot sync the folder of %1: %2").arg(group[i].target, reason);
+        }
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (group[i].done)
+            group[i].done(results[i]);
+    }
+}
+
+void RemoveStaleBatchFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList hidden = dir.entryList({QStringLiteral(".*.fotavel-*.part")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : hidden) {
+        const QRegularExpressionMatch match = TemporaryName().match(name);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = match.captured(1).toLongLong(&ok);
+        // Only a writer that is gone: kill(pid, 0) fails with ESRCH.
+        if (ok && pid > 0 && pid != getpid() && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(dir.filePath(name));
+    }
+}

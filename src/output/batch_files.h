@@ -1,0 +1,67 @@
+#pragma once
+
+// Files written by a batch, put in place in groups with one sync each.
+//
+// Each file is written whole to a temporary file beside its target
+// (".NAME.fotavel-PID-NNNNNNNN.part") and left there. Every `groupFiles`
+// files, or once the group's first file is `groupTime` old, and at Finish,
+// the file system is synced once (syncfs), the group's temporary files are
+// renamed over their targets and the folders they are in are synced. So a
+// target is only ever replaced by a complete file that is on the disk, a
+// killed batch leaves no partial file under a target's name (it loses at
+// most the group it was writing), and no file costs a flush of its own.
+
+#include "output/jpeg_save.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class QIODevice;
+
+class BatchFiles {
+public:
+    struct Limits {
+        int groupFiles = 64;
+        std::chrono::milliseconds groupTime {2000};
+    };
+
+    explicit BatchFiles(Limits limits);
+    BatchFiles();
+    // Finishes what is pending.
+    ~BatchFiles();
+    BatchFiles(const BatchFiles&) = delete;
+    BatchFiles& operator=(const BatchFiles&) = delete;
+
+    // Writes what `write` produces to a temporary file beside `path`; a
+    // failure (of the file or of `write`, which throws JpegError) gives its
+    // reason and leaves nothing behind. A written file is put in place with
+    // its group, on whichever thread completes the group, and `done` then
+    // says how that went. Safe from any thread.
+    using Done = std::function<void(const SaveResult&)>;
+    SaveResult Write(const QString& path, const std::function<void(QIODevice&)>& write, Done done);
+
+    // Puts every pending file in place; returns once their `done` have run.
+    void Finish();
+
+private:
+    struct Pending {
+        QString temporary;
+        QString target;
+        Done done;
+    };
+    static void Commit(std::vector<Pending> group);
+
+    const Limits m_limits;
+    std::mutex m_mutex;
+    std::vector<Pending> m_group;
+    std::chrono::steady_clock::time_point m_groupStart;
+};
+
+// Removes the temporary files that batches killed before they finished left
+// in `folder`: those named as BatchFiles names them, by a process that no
+// longer runs. Files of a batch still running there are left alone.
+void RemoveStaleBatchFiles(const QString& folder);
