@@ -126,23 +126,36 @@ class TestCliWindow : public QObject {
 private slots:
     // Two presses of "Making" on two photos, May and June, each saved with
     // "Save as...", against one calendar command over both: the same layers
-    // and the same files, byte for byte.
+    // and the same files, byte for byte; with "Lunar dates" checked and
+    // --lunar-dates too.
+    void calendarPages_data()
+    {
+        QTest::addColumn<bool>("lunarDates");
+        QTest::newRow("plain") << false;
+        QTest::newRow("lunar dates") << true;
+    }
     void calendarPages()
     {
+        QFETCH(bool, lunarDates);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(WriteTestFile(dir.filePath("a.jpg"), MakePhoto({240, 160})));
         QVERIFY(WriteTestFile(dir.filePath("b.jpg"), MakePhoto({150, 200})));
-        const QJsonArray pages
-            = CliLayers({"calendar", "--month", "2006-05", "--months", "2", "--quality", "77", "--out",
-                            dir.filePath("out"), dir.filePath("a.jpg"), dir.filePath("b.jpg")},
-                dir.filePath("layers.json"));
+        QStringList args {"calendar", "--month", "2006-05", "--months", "2", "--quality", "77", "--out",
+            dir.filePath("out"), dir.filePath("a.jpg"), dir.filePath("b.jpg")};
+        if (lunarDates)
+            args << "--lunar-dates";
+        const QJsonArray pages = CliLayers(args, dir.filePath("layers.json"));
         QCOMPARE(pages.size(), 2);
 
         FormFixture fixture(dir.path());
         TForm1& form = *fixture.form;
         form.FileListBox1->setCurrentRow(0);
         form.GaugeBar1->setValue(77);
+        QVERIFY(!form.CheckBox9->isChecked());
+        if (lunarDates)
+            QTest::mouseClick(form.CheckBox9, Qt::LeftButton);
+        QCOMPARE(form.CheckBox9->isChecked(), lunarDates);
         // May 2006 picked in the calendar, June by the month-forward button.
         form.Calendar1->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
         form.Calendar1->setSelectedDate(QDate(2006, 5, 1));
@@ -152,6 +165,10 @@ private slots:
                 QTest::mouseClick(form.SpeedButton13, Qt::LeftButton);
             QCOMPARE(form.Calendar1->selectedDate(), QDate(2006, 5 + month, 1));
             QTest::mouseClick(form.SpeedButton9, Qt::LeftButton);
+            // Rows: photo, frame, three texts, strip, the 35 day cells of
+            // May and of June 2006, clip; with notes, more.
+            const int rows = int(form.CurrentPage().rows.size());
+            QVERIFY2(lunarDates ? rows > 42 : rows == 42, qPrintable(QString::number(rows)));
             CompareStack(form.CurrentPage(), pages[month].toObject());
             if (QTest::currentTestFailed())
                 return;
