@@ -7,6 +7,7 @@
 #include "compose/page.h"
 #include "pages/frame_image.h"
 #include "pages/photo_page.h"
+#include "pages/upright_photo.h"
 #include "raster/fonts.h"
 #include "raster/text_image.h"
 
@@ -103,7 +104,7 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
         if (!file.isEmpty())
             page.sourceFiles.append(file);
     }
-    LoadedPicture loaded = LoadPicture(request.path);
+    LoadedPicture loaded = LoadUprightPhoto(request.path);
     if (!loaded.Ok()) {
         SetFailureCanvas(page.composition, page.composition.CanvasSize());
         CalendarPageResult result;

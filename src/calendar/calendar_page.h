@@ -32,7 +32,7 @@ LoadedPicture LoadTitleImage(const TitleChoice& choice);
 struct CalendarPageRequest {
     int year = 0;
     int month = 0; // 1..12
-    QString path; // the photo's full path; decoded at full size
+    QString path; // the photo's full path; decoded at full size and turned upright
     bool autoBorder = kDefaultAutoBorder; // "Auto": the border follows the photo's width
     int borderSpin = kDefaultBorderSpin; // the spin's position, used when autoBorder is off
     BorderFill fill;

@@ -3,9 +3,11 @@
 #include "exif/ExifReader.h"
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_error.h"
+#include "pages/upright_photo.h"
 #include "raster/picture_file.h"
 #include "raster/picture_loader.h"
 #include "raster/text_image.h"
+#include "raster/upright.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -57,17 +59,24 @@ struct DecodedPhoto {
     bool truncated = false;
 };
 
-DecodedPhoto DecodePhoto(QByteArrayView bytes)
+// Decodes the photo and turns it upright by its EXIF orientation.
+DecodedPhoto DecodePhoto(QByteArrayView bytes, int orientation)
 {
     DecodedPhoto photo;
+    LoadedPicture decoded;
     try {
         JpegDecoder decoder;
-        photo.image = decoder.DecodeData(bytes);
-        photo.decoded = true;
-        photo.truncated = decoder.LastDecodeWasTruncated();
+        decoded.image = decoder.DecodeData(bytes);
+        decoded.truncated = decoder.LastDecodeWasTruncated();
     } catch (const JpegError& e) {
         photo.error = QString::fromStdString(e.what());
+        return photo;
     }
+    decoded = TurnPhotoUpright(std::move(decoded), orientation);
+    photo.image = std::move(decoded.image);
+    photo.error = std::move(decoded.error);
+    photo.decoded = true;
+    photo.truncated = decoded.truncated;
     return photo;
 }
 
@@ -110,13 +119,8 @@ struct StampTexts {
     QString maker;
 };
 
-StampTexts ReadStampTexts(const PhotoPageRequest& request, const FileBytes* bytes)
+StampTexts StampTextsOf(const PhotoInfo& info)
 {
-    PhotoInfo info;
-    if (bytes != nullptr)
-        ReadPhotoInfo(bytes->Span(), PhotoFileKind::Jpeg, info);
-    else
-        ReadPhotoInfo(NativePath(request.path), info);
     // The texts are the file's bytes as stored; EXIF ASCII is read as Latin-1.
     auto text = [](const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); };
     StampTexts texts;
@@ -199,12 +203,14 @@ PhotoPagePlan PlanPhotoPage(const PhotoPageRequest& request, QSize photoSize, bo
     return plan;
 }
 
-// The photo as far as it is read before the plan: a JPEG file's bytes and
-// the size in its header, or a picture of another format, loaded whole.
+// The photo as far as it is read before the plan: a JPEG file's bytes, its
+// metadata and the size in its header, or a picture of another format,
+// loaded whole and turned upright.
 struct OpenedPhoto {
     std::optional<FileBytes> bytes; // JPEG files
     QImage picture; // other formats
-    QSize size;
+    PhotoInfo info; // the stamp texts and the orientation
+    QSize size; // upright
     bool ok = false;
     QString error; // the reason when not ok
     bool tooLarge = false; // refused for its size
@@ -214,7 +220,8 @@ OpenedPhoto OpenPhoto(const QString& path)
 {
     OpenedPhoto opened;
     if (!IsJpegPath(path)) {
-        LoadedPicture picture = LoadPicture(path);
+        ReadPhotoInfo(NativePath(path), opened.info);
+        LoadedPicture picture = TurnPhotoUpright(LoadPicture(path), opened.info.Orientation);
         opened.ok = picture.Ok();
         opened.error = picture.error;
         opened.picture = std::move(picture.image);
@@ -226,9 +233,10 @@ OpenedPhoto OpenPhoto(const QString& path)
         opened.error = QString::fromStdString(opened.bytes->error);
         return opened;
     }
+    ReadPhotoInfo(opened.bytes->Span(), PhotoFileKind::Jpeg, opened.info);
     try {
         const JpegSize size = JpegDecoder::ReadSize(ViewOf(*opened.bytes));
-        opened.size = QSize(size.width, size.height);
+        opened.size = UprightSize(QSize(size.width, size.height), opened.info.Orientation);
         JpegDecoder::CheckSize(size);
         opened.ok = true;
     } catch (const JpegError& e) {
@@ -266,13 +274,13 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
         }
     } waitForDecode {photoTask};
     if (opened.bytes)
-        photoTask = RunAside(DecodePhoto, ViewOf(*opened.bytes));
+        photoTask = RunAside(DecodePhoto, ViewOf(*opened.bytes), opened.info.Orientation);
     else
         parts.photo.image = std::move(opened.picture);
     auto canvasTask = RunAside(MakeCanvas, plan.canvas, request.fill, plan.unfilled);
     auto frameTask = RunAside(LoadAndSplitFrame, request.frame);
 
-    parts.texts = ReadStampTexts(request, opened.bytes ? &*opened.bytes : nullptr);
+    parts.texts = StampTextsOf(opened.info);
     const int points = StampPointSize(plan.width);
     if (request.dateStamp && !parts.texts.date.isEmpty())
         parts.dateImage = MakeTextImage(parts.texts.date, points, request.dateColour, request.dotsPerInch);

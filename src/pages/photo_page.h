@@ -1,10 +1,10 @@
 #pragma once
 
-// The single-photo page: the photo at full size in the middle of a canvas
-// larger by the border on every side, the border fill, optionally a frame
-// over the photo and up to two EXIF text stamps in the bottom border. Each
-// element is a layer of its own, bottom to top: photo, frame, date-and-time
-// stamp, maker-and-model stamp.
+// The single-photo page: the photo at full size, turned upright by its EXIF
+// orientation, in the middle of a canvas larger by the border on every side,
+// the border fill, optionally a frame over the photo and up to two EXIF text
+// stamps in the bottom border. Each element is a layer of its own, bottom to
+// top: photo, frame, date-and-time stamp, maker-and-model stamp.
 
 #include "compose/page.h"
 #include "pages/border.h"

@@ -4,6 +4,7 @@
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_error.h"
 #include "pages/photo_page.h"
+#include "pages/upright_photo.h"
 #include "raster/bitmap_layer.h"
 
 #include <algorithm>
@@ -93,7 +94,13 @@ SheetBuilder::Decoded SheetBuilder::DecodeOne(JpegDecoder& decoder, const QStrin
 {
     Decoded out;
     try {
-        out.image = decoder.DecodeFile(path);
+        // Turned upright after the scaled decode, so the scale applies to
+        // the stored bitmap.
+        LoadedPicture upright = TurnPhotoUpright({decoder.DecodeFile(path), {}, false}, PhotoOrientation(path));
+        if (upright.Ok())
+            out.image = std::move(upright.image);
+        else
+            out.failure = std::move(upright.error);
     } catch (const JpegError& e) {
         out.failure = QString::fromStdString(e.what());
     } catch (...) {

@@ -2,9 +2,9 @@
 
 // The headless builder of the multi-photo sheets. It walks the file list as
 // the sheet commands do (see sheet_geometry.h), decodes every photo at the
-// sheet's reduced scale and builds the sheet onto a page one step at a time,
-// so the window can repaint and go back to its event loop between photos.
-// Nothing here touches widgets.
+// sheet's reduced scale, turns it upright by its EXIF orientation and builds
+// the sheet onto a page one step at a time, so the window can repaint and go
+// back to its event loop between photos. Nothing here touches widgets.
 //
 // Decoding can run ahead on worker threads. The page comes out the same
 // either way: the photos in cell order, the first failure ending the sheet at
