@@ -4,7 +4,9 @@
 #include "app/form_fixture.h"
 #include "compose/page.h"
 #include "exif/exif_fixtures.h"
+#include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_encoder.h"
+#include "pages/orientation_fixtures.h"
 #include "raster/bitmap_layer.h"
 #include "test_helpers.h"
 
@@ -119,6 +121,29 @@ void ClickFile(TForm1& form, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
+// The part of a written page where a layer lies.
+QImage PageRegion(const QString& pagePath, const TBitmapLayer* layer)
+{
+    const FloatRect r = layer->Location();
+    return JpegDecoder().DecodeFile(pagePath).copy(
+        QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top).toAlignedRect());
+}
+
+// Saves the window's page and checks it is the file fotavel-cli wrote, and
+// that the photo `layer` shows `upright`, in the window and in the file.
+void CheckUprightPage(
+    TForm1& form, const TBitmapLayer* layer, const QImage& upright, const QString& saved, const QString& cliPage)
+{
+    const double inWindow = MeanDifference(layer->Bitmap(), upright);
+    QVERIFY2(inWindow < kJpegTolerance, qPrintable(saved + ": " + QString::number(inWindow)));
+    SaveAs(form, saved);
+    const QByteArray cli = ReadAll(cliPage);
+    QVERIFY(!cli.isEmpty());
+    QVERIFY2(ReadAll(saved) == cli, qPrintable(saved));
+    const double inFile = MeanDifference(PageRegion(cliPage, layer), upright);
+    QVERIFY2(inFile < kJpegTolerance, qPrintable(cliPage + ": " + QString::number(inFile)));
+}
+
 } // namespace
 
 class TestCliWindow : public QObject {
@@ -214,6 +239,92 @@ private slots:
             const QByteArray cli = ReadAll(dir.filePath("out/" + names[row]));
             QVERIFY(!cli.isEmpty());
             QVERIFY2(ReadAll(saved) == cli, qPrintable(saved));
+        }
+    }
+
+    // Photos stored turned, o1.jpg to o8.jpg, one for each Exif orientation,
+    // of one upright picture. Their pages, 2x2 sheets and calendar pages,
+    // made in the window and by fotavel-cli, show the upright picture, and
+    // the window saves the files fotavel-cli writes.
+    void orientedPhotos()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QImage upright = UprightQuadrants();
+        QStringList photos;
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            photos << dir.filePath(QStringLiteral("o%1.jpg").arg(orientation));
+            QVERIFY(WriteTestFile(photos.back(), OrientedPhotoJpeg(upright, orientation)));
+        }
+        const QJsonArray pages
+            = CliLayers(QStringList {"page", "--out", dir.filePath("pages")} + photos, dir.filePath("pages.json"));
+        QCOMPARE(pages.size(), 8);
+        const QJsonArray sheets = CliLayers(
+            QStringList {"sheet", "2x2", "--out", dir.filePath("sheets")} + photos, dir.filePath("sheets.json"));
+        QCOMPARE(sheets.size(), 2);
+        const QJsonArray calendars = CliLayers(
+            QStringList {"calendar", "--month", "2006-01", "--months", "8", "--out", dir.filePath("calendars")}
+                + photos,
+            dir.filePath("calendars.json"));
+        QCOMPARE(calendars.size(), 8);
+
+        FormFixture fixture(dir.path());
+        TForm1& form = *fixture.form;
+        for (int row = 0; row < 8; ++row) {
+            ClickFile(form, row);
+            CompareStack(form.CurrentPage(), pages[row].toObject());
+            if (QTest::currentTestFailed())
+                return;
+            const QString name = QStringLiteral("o%1.jpg").arg(row + 1);
+            CheckUprightPage(form, dynamic_cast<const TBitmapLayer*>(form.CurrentPage().composition.At(0)), upright,
+                dir.filePath("window-page-" + name), dir.filePath("pages/" + name));
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // Every cell is the upright picture decoded at 1/2.
+        const QImage half = JpegDecoder(JpegScale::Half).DecodeData(OrientedPhotoJpeg(upright, 0));
+        form.FileListBox1->setCurrentRow(0);
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!form.SheetBuilding(), 20000);
+            const Page& page = form.CurrentPage();
+            CompareStack(page, sheets[sheet].toObject());
+            if (QTest::currentTestFailed())
+                return;
+            const QString cliSheet = dir.filePath(QStringLiteral("sheets/sheet-00%1.jpg").arg(sheet + 1));
+            for (int cell = 0; cell < 4; ++cell) {
+                const auto* layer = dynamic_cast<const TBitmapLayer*>(page.composition.At(cell));
+                const QString where = QStringLiteral("sheet %1 cell %2").arg(sheet + 1).arg(cell);
+                const double difference = MeanDifference(layer->Bitmap(), half);
+                QVERIFY2(difference < kJpegTolerance, qPrintable(where + ": " + QString::number(difference)));
+                const double inFile = MeanDifference(PageRegion(cliSheet, layer), half);
+                // The cells are small, and the file's colour is sampled in 2 x 2
+                // blocks across the quadrants' edges: twice the tolerance, still
+                // far below a quadrant out of place.
+                QVERIFY2(inFile < 2 * kJpegTolerance, qPrintable(where + " in the file: " + QString::number(inFile)));
+            }
+            const QString saved = dir.filePath(QStringLiteral("window-sheet-%1.jpg").arg(sheet));
+            SaveAs(form, saved);
+            QVERIFY2(ReadAll(saved) == ReadAll(cliSheet), qPrintable(saved));
+        }
+
+        form.FileListBox1->setCurrentRow(0);
+        form.Calendar1->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+        form.Calendar1->setSelectedDate(QDate(2006, 1, 1));
+        form.UpdateMonthLabels();
+        for (int month = 0; month < 8; ++month) {
+            if (month > 0)
+                QTest::mouseClick(form.SpeedButton13, Qt::LeftButton);
+            QTest::mouseClick(form.SpeedButton9, Qt::LeftButton);
+            CompareStack(form.CurrentPage(), calendars[month].toObject());
+            if (QTest::currentTestFailed())
+                return;
+            CheckUprightPage(form, dynamic_cast<const TBitmapLayer*>(form.CurrentPage().composition.At(0)), upright,
+                dir.filePath(QStringLiteral("window-calendar-%1.jpg").arg(month)),
+                dir.filePath(QStringLiteral("calendars/2006-0%1.jpg").arg(month + 1)));
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

@@ -1,4 +1,5 @@
 #include "../jpeg/jpeg_fixtures.h"
+#include "orientation_fixtures.h"
 #include "photo_fixtures.h"
 
 #include "jpeg/jpeg_decoder.h"
@@ -106,6 +107,42 @@ private slots:
         QCOMPARE(page.selectedLayer, static_cast<const PositionedLayer*>(stamp));
         // The canvas holds the fill everywhere, under the photo too.
         QCOMPARE(page.composition.Canvas().pixel(canvas.width() / 2, canvas.height() / 2), 0xFF808080u);
+    }
+
+    // A photo stored turned, with its Exif orientation, makes the page of the
+    // upright photo: the canvas and the border follow the upright width (a
+    // thirtieth of it), and the photo layer shows the upright picture.
+    void upright_data()
+    {
+        QTest::addColumn<QSize>("upright");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("canvas");
+        // 96 / 30 = 3, 64 / 30 = 2.
+        QTest::newRow("no Exif") << QSize(96, 64) << 0 << QSize(102, 70);
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            QTest::addRow("landscape, %d", orientation) << QSize(96, 64) << orientation << QSize(102, 70);
+        QTest::newRow("portrait shot stored on its side, 6") << QSize(64, 96) << 6 << QSize(68, 100);
+        QTest::newRow("portrait shot stored on its side, 8") << QSize(64, 96) << 8 << QSize(68, 100);
+    }
+    void upright()
+    {
+        QFETCH(QSize, upright);
+        QFETCH(int, orientation);
+        QFETCH(QSize, canvas);
+        const QImage picture = UprightQuadrants(upright);
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("turned.jpg"), OrientedPhotoJpeg(picture, orientation));
+        Page page;
+        const PhotoPageResult result = BuildPhotoPage(request, page);
+        QCOMPARE(result.status, PageBuildStatus::Built);
+        QCOMPARE(page.composition.CanvasSize(), canvas);
+        const int b = (canvas.width() - upright.width()) / 2;
+        QCOMPARE(result.border.value_or(-1), b);
+        const TBitmapLayer* photoLayer = LayerAt(page, 0);
+        QCOMPARE(photoLayer->Location(),
+            (FloatRect {float(b), float(b), float(b + upright.width()), float(b + upright.height())}));
+        const double difference = MeanDifference(photoLayer->Bitmap(), picture);
+        QVERIFY2(difference < kJpegTolerance, qPrintable(QString::number(difference)));
     }
 
     void frameAndBothStamps()

@@ -1,7 +1,9 @@
 #include "pages/sheet_builder.h"
 
 #include "compose/page.h"
+#include "jpeg/jpeg_decoder.h"
 
+#include "orientation_fixtures.h"
 #include "sheet_fixtures.h"
 
 #include <QTest>
@@ -176,6 +178,27 @@ private slots:
         QCOMPARE(result.photosPlaced, int(locations.size()));
         QVERIFY(!result.failure);
         QVERIFY(result.message.isEmpty());
+    }
+
+    // A portrait shot stored on its side among landscape photos: turned
+    // upright after the 1/2 decode (96 x 64 stored, 48 x 32 decoded, 32 x 48
+    // upright), then fitted into the landscape cell: 21 x 32 (32 * 32 / 48 =
+    // 21.3), centred in cell 1 at 50 + (48 - 21) / 2.
+    void turnedPortraitIsFitted()
+    {
+        QTemporaryDir dir;
+        const QImage landscape = UprightQuadrants({96, 64});
+        const QImage portrait = UprightQuadrants({64, 96});
+        const QStringList files {dir.filePath("a.jpg"), dir.filePath("b.jpg")};
+        QVERIFY(WriteOrientedPhoto(files[0], landscape, 0));
+        QVERIFY(WriteOrientedPhoto(files[1], portrait, 6));
+        Page page;
+        Recorder progress;
+        QVERIFY(Build(page, progress, SheetShape::Grid(2), files, 0, 0).Ok());
+        QCOMPARE(page.composition.CanvasSize(), QSize(2 * 48 + 3, 2 * 32 + 3));
+        QCOMPARE(LocationOf(LayerAt(page, 1)), QRectF(63, 1, 21, 32));
+        const QImage expected = JpegDecoder(JpegScale::Half).DecodeData(OrientedPhotoJpeg(portrait, 0));
+        QVERIFY(MeanDifference(LayerAt(page, 1)->Bitmap(), expected) < kJpegTolerance);
     }
 
     void failures_data()
