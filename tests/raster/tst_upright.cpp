@@ -1,10 +1,10 @@
 #include "raster/upright.h"
 
+#include "pages/orientation_fixtures.h"
 #include "raster/color32.h"
 
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTransform>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,28 +47,13 @@ QImage Noise(int width, int height, quint32 seed)
     return image;
 }
 
-// The same turn made by Qt's own mirror and exact quarter rotations.
+// The same turn made by Qt's own mirror and exact quarter rotations: the
+// stored bitmap of the orientation that undoes it (6 and 8 undo each other,
+// every other orientation undoes itself).
 QImage TurnedByQt(const QImage& stored, int orientation)
 {
-    const auto rotated = [&](int degrees) { return stored.transformed(QTransform().rotate(degrees)); };
-    switch (orientation) {
-    case 2:
-        return stored.mirrored(true, false);
-    case 3:
-        return rotated(180);
-    case 4:
-        return stored.mirrored(false, true);
-    case 5:
-        return rotated(90).mirrored(true, false);
-    case 6:
-        return rotated(90);
-    case 7:
-        return rotated(270).mirrored(true, false);
-    case 8:
-        return rotated(270);
-    default:
-        return stored;
-    }
+    const int undoing = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+    return StoredForOrientation(stored, undoing);
 }
 
 } // namespace
