@@ -420,10 +420,10 @@ int RunSheet(std::span<const std::string> args)
             const QString name = QStringLiteral("sheet-%1.jpg").arg(number++, 3, 10, QLatin1Char('0'));
             PageOutcome outcome;
             PdfPageImage pdfPage;
-            // A sheet is put in place as soon as it is written: its outcome
-            // is known at once.
+            // A sheet is put in place as soon as it is written.
             BatchFiles files(BatchFiles::Limits {1, {}});
             WritePage(page, options, name, outcome, files, options.pdf ? &pdfPage : nullptr);
+            files.Finish();
             if (outcome.error.empty())
                 pdfPages.push_back(std::move(pdfPage));
             if (!outcome.error.empty()) {

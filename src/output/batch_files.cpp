@@ -42,25 +42,15 @@ QString ErrnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Syncs a folder's entry list, so that renames in it are on the disk.
-bool SyncFolder(const QString& folder)
+// Opens a folder and runs `sync` on it: fsync syncs its entry list, so that
+// renames in it are on the disk; syncfs syncs the whole file system that
+// holds it, once for every file of a group there.
+bool SyncThrough(const QString& folder, int (*sync)(int))
 {
     const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
-}
-
-// Syncs the whole file system that holds `folder`, once for every file of a
-// group in it.
-bool SyncFileSystem(const QString& folder)
-{
-    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = syncfs(fd) == 0;
+    const bool synced = sync(fd) == 0;
     close(fd);
     return synced;
 }
@@ -80,6 +70,13 @@ BatchFiles::BatchFiles()
 BatchFiles::~BatchFiles()
 {
     Finish();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (m_committer.joinable())
+        m_committer.join();
 }
 
 SaveResult BatchFiles::Write(const QString& path, const std::function<void(QIODevice&)>& write, Done done)
@@ -105,6 +102,10 @@ SaveResult BatchFiles::Write(const QString& path, const std::function<void(QIODe
                 if (file.bytesToWrite() > 0)
                     file.flush();
                 failure = file.errorString();
+            } else {
+                // The disk starts on the file now, so that the group's sync
+                // finds little of it left to write.
+                sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
             }
         } catch (const JpegError& e) {
             // A refused write surfaces as libjpeg's generic write error; the
@@ -118,30 +119,61 @@ SaveResult BatchFiles::Write(const QString& path, const std::function<void(QIODe
         return {QStringLiteral("Cannot write %1: %2").arg(path, failure)};
     }
 
-    std::vector<Pending> full;
     {
         const std::lock_guard lock(m_mutex);
         const auto now = std::chrono::steady_clock::now();
         if (m_group.empty())
             m_groupStart = now;
         m_group.push_back({temporary, path, std::move(done)});
-        if (int(m_group.size()) >= m_limits.groupFiles || now - m_groupStart >= m_limits.groupTime)
-            full.swap(m_group);
+        if (int(m_group.size()) >= m_limits.groupFiles || now - m_groupStart >= m_limits.groupTime) {
+            m_full.push_back(std::move(m_group));
+            m_group.clear();
+            if (!m_committer.joinable())
+                m_committer = std::thread([this] { CommitGroups(); });
+        }
     }
-    if (!full.empty())
-        Commit(std::move(full));
+    m_changed.notify_all();
     return {};
+}
+
+void BatchFiles::WaitForGroups()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_full.empty() && !m_committing; });
 }
 
 void BatchFiles::Finish()
 {
     std::vector<Pending> rest;
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         rest.swap(m_group);
+        m_changed.wait(lock, [&] { return m_full.empty() && !m_committing; });
     }
     if (!rest.empty())
         Commit(std::move(rest));
+}
+
+void BatchFiles::CommitGroups()
+{
+    for (;;) {
+        std::vector<Pending> group;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_full.empty() || m_stop; });
+            if (m_full.empty())
+                return;
+            group = std::move(m_full.front());
+            m_full.pop_front();
+            m_committing = true;
+        }
+        Commit(std::move(group));
+        {
+            const std::lock_guard lock(m_mutex);
+            m_committing = false;
+        }
+        m_changed.notify_all();
+    }
 }
 
 void BatchFiles::Commit(std::vector<Pending> group)
@@ -152,7 +184,7 @@ void BatchFiles::Commit(std::vector<Pending> group)
         folders.insert(folderOf(file));
     QString syncFailure;
     for (const QString& folder : folders) {
-        if (!SyncFileSystem(folder))
+        if (!SyncThrough(folder, syncfs))
             syncFailure = ErrnoText();
     }
     std::vector<SaveResult> results(group.size());
@@ -168,7 +200,7 @@ void BatchFiles::Commit(std::vector<Pending> group)
             QFile::remove(file.temporary);
     }
     for (const QString& folder : folders) {
-        if (SyncFolder(folder))
+        if (SyncThrough(folder, fsync))
             continue;
         const QString reason = ErrnoText();
         for (std::size_t i = 0; i < group.size(); ++i) {

@@ -6,7 +6,8 @@
 // (".NAME.fotavel-PID-NNNNNNNN.part") and left there. Every `groupFiles`
 // files, or once the group's first file is `groupTime` old, and at Finish,
 // the file system is synced once (syncfs), the group's temporary files are
-// renamed over their targets and the folders they are in are synced. So a
+// renamed over their targets and the folders they are in are synced, on a
+// thread of the batch's own while the batch goes on writing. So a
 // target is only ever replaced by a complete file that is on the disk, a
 // killed batch leaves no partial file under a target's name (it loses at
 // most the group it was writing), and no file costs a flush of its own.
@@ -16,8 +17,11 @@
 #include <QString>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class QIODevice;
@@ -39,11 +43,14 @@ public:
     // Writes what `write` produces to a temporary file beside `path`; a
     // failure (of the file or of `write`, which throws JpegError) gives its
     // reason and leaves nothing behind. A written file is put in place with
-    // its group, on whichever thread completes the group, and `done` then
-    // says how that went. Safe from any thread.
+    // its group, on the batch's own thread, and `done` then says how that
+    // went. Safe from any thread.
     using Done = std::function<void(const SaveResult&)>;
     SaveResult Write(const QString& path, const std::function<void(QIODevice&)>& write, Done done);
 
+    // Returns once every complete group is in place and its `done` have run;
+    // the group being gathered waits on.
+    void WaitForGroups();
     // Puts every pending file in place; returns once their `done` have run.
     void Finish();
 
@@ -54,11 +61,17 @@ private:
         Done done;
     };
     static void Commit(std::vector<Pending> group);
+    void CommitGroups();
 
     const Limits m_limits;
     std::mutex m_mutex;
-    std::vector<Pending> m_group;
+    std::condition_variable m_changed;
+    std::vector<Pending> m_group; // being gathered
     std::chrono::steady_clock::time_point m_groupStart;
+    std::deque<std::vector<Pending>> m_full; // waiting for the committing thread
+    bool m_committing = false; // the committing thread is at a group
+    bool m_stop = false;
+    std::thread m_committer; // started with the first full group
 };
 
 // Removes the temporary files that batches killed before they finished left

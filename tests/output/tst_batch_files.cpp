@@ -73,12 +73,14 @@ private slots:
         QVERIFY(!QFile::exists(a));
         QCOMPARE(Hidden(dir.path()).size(), 1);
         QVERIFY(files.Write(b, Bytes("B"), count).ok());
+        files.WaitForGroups();
         QCOMPARE(done, 2);
         QCOMPARE(ReadAll(a), "A");
         QCOMPARE(ReadAll(b), "B");
         QVERIFY(Hidden(dir.path()).isEmpty());
 
         QVERIFY(files.Write(c, Bytes("new c"), count).ok());
+        files.WaitForGroups();
         QCOMPARE(ReadAll(c), "old c");
         files.Finish();
         QCOMPARE(done, 3);
