@@ -1,6 +1,8 @@
 #include "bench_photos.h"
 
 #include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_error.h"
+#include "jpeg/jpeg_fixtures.h"
 
 #include <QFile>
 
@@ -46,3 +48,36 @@ void BM_DecodeJpeg6000x4000(benchmark::State& state)
 
 BENCHMARK(BM_DecodeJpeg3000x2000)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJpeg6000x4000)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A hostile progressive file: 999 nearly empty scans over a 3000 x 3000 grey
+// picture, about 50 KB. Beside it the same picture with libjpeg's own ten
+// scans, the cost of a real progressive photo of that size.
+void DecodeScans(benchmark::State& state, int scans)
+{
+    const QByteArray jpeg = ManyScans(3000, 3000, scans);
+    state.counters["bytes"] = double(jpeg.size());
+    JpegDecoder decoder;
+    for (auto _ : state) {
+        try {
+            const QImage image = decoder.DecodeData(jpeg);
+            benchmark::DoNotOptimize(image.constBits());
+        } catch (const JpegError&) {
+        }
+    }
+}
+
+void BM_DecodeProgressive10Scans(benchmark::State& state)
+{
+    DecodeScans(state, 10);
+}
+void BM_DecodeProgressive999Scans(benchmark::State& state)
+{
+    DecodeScans(state, 999);
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeProgressive10Scans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeProgressive999Scans)->Unit(benchmark::kMillisecond);

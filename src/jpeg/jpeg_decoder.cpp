@@ -13,14 +13,16 @@
 
 namespace {
 
-// A progressive JPEG may hold any number of scans, and a crafted one makes
-// libjpeg spend minutes on empty scans. Real encoders write at most a few
-// dozen.
-constexpr int kMaxProgressiveScans = 1000;
+// A progressive JPEG may hold any number of scans, and every scan, however
+// empty, makes libjpeg visit every block of the picture: 999 scans of a few
+// bytes each cost seconds. Real encoders write about ten (libjpeg's own
+// progression writes ten for colour, six for grey).
+constexpr int kMaxScans = 100;
 
 // Progressive and multi-scan pictures keep all their DCT coefficients in
-// memory; this caps what libjpeg may take for them.
-constexpr long kMaxLibjpegMemory = 1L << 30;
+// memory: what the header's size needs for them, and this much beside for
+// libjpeg's tables and row buffers, is what one decode may take.
+constexpr long kLibjpegWorkingMemory = 64L << 20;
 
 // libjpeg-turbo writes the four bytes of a pixel in the order given; ARGB32
 // in memory is B, G, R, A on little-endian machines and A, R, G, B otherwise.
@@ -75,6 +77,21 @@ void CmykRowToArgb(unsigned char* row, int width, bool inverted)
     }
 }
 
+// The memory for all DCT coefficients of the picture the header describes, as
+// libjpeg lays them out for a multi-scan decode: each component's blocks, its
+// rows and columns rounded up to whole MCUs, 64 coefficients of two bytes.
+long CoefficientBytes(const jpeg_decompress_struct* cinfo)
+{
+    long bytes = 0;
+    for (int ci = 0; ci < cinfo->num_components; ++ci) {
+        const jpeg_component_info& c = cinfo->comp_info[ci];
+        const long columns = (long(c.width_in_blocks) + c.h_samp_factor - 1) / c.h_samp_factor * c.h_samp_factor;
+        const long rows = (long(c.height_in_blocks) + c.v_samp_factor - 1) / c.v_samp_factor * c.v_samp_factor;
+        bytes += columns * rows * long(DCTSIZE2 * sizeof(JCOEF));
+    }
+    return bytes;
+}
+
 // Runs the whole libjpeg sequence. Holds no C++ object with a destructor, so
 // the longjmp of an error leaves nothing half destroyed. Returns false with
 // the reason in err->base.message or job->refusal.
@@ -85,9 +102,9 @@ bool RunDecode(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, DecodeJob
         return false;
     }
     jpeg_create_decompress(cinfo);
-    cinfo->mem->max_memory_to_use = kMaxLibjpegMemory;
     jpeg_mem_src(cinfo, job->data, job->size);
     jpeg_read_header(cinfo, TRUE);
+    cinfo->mem->max_memory_to_use = CoefficientBytes(cinfo) + kLibjpegWorkingMemory;
     job->size_ = {static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height)};
     if (job->headerOnly) {
         jpeg_destroy_decompress(cinfo);
@@ -148,14 +165,55 @@ void InstallDecodeErrorManager(jpeg_decompress_struct* cinfo, DecodeErrorManager
     };
 }
 
+constexpr const char* kTooManyScans = "The JPEG data holds more than %d scans, more than any photo.";
+
+// Counts the scans of JPEG data up to limit + 1, walking its marker segments
+// by their lengths and the entropy-coded data after each start of scan:
+//
+//   0xFF 0xFF ...        fill bytes before a marker
+//   0xFF 0xD8, 0xD9      start and end of image, no length
+//   0xFF 0xD0 .. 0xD7    restart markers, no length, inside scan data
+//   0xFF 0x00            a data byte 0xFF inside scan data
+//   0xFF code L1 L2 ...  any other marker: a segment of L = L1 L2 bytes
+//                        counting the length; after 0xDA (start of scan)
+//                        the scan's data runs to the next marker
+//
+// Counting first lets a file of many near-empty scans be refused before
+// libjpeg visits the picture's blocks once per scan.
+int CountScans(QByteArrayView data, int limit)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    const qsizetype n = data.size();
+    const auto isMarker = [](unsigned char code) { return code != 0x00 && (code < 0xD0 || code > 0xD7); };
+    int scans = 0;
+    for (qsizetype i = 0; i + 1 < n && scans <= limit;) {
+        if (p[i] != 0xFF || p[i + 1] == 0xFF) {
+            ++i;
+            continue;
+        }
+        const unsigned char code = p[i + 1];
+        i += 2;
+        if (code == 0xD9)
+            break;
+        if (code == 0xD8 || code == 0x01 || !isMarker(code) || i + 1 >= n)
+            continue;
+        i += std::max(2, p[i] << 8 | p[i + 1]);
+        if (code != 0xDA)
+            continue;
+        ++scans;
+        while (i + 1 < n && !(p[i] == 0xFF && isMarker(p[i + 1])))
+            ++i;
+    }
+    return scans;
+}
+
 void InstallScanLimit(jpeg_decompress_struct* cinfo, jpeg_progress_mgr* progress)
 {
     progress->progress_monitor = [](j_common_ptr c) {
         auto* d = reinterpret_cast<j_decompress_ptr>(c);
-        if (d->is_decompressor && d->input_scan_number > kMaxProgressiveScans) {
+        if (d->is_decompressor && d->input_scan_number > kMaxScans) {
             auto* err = reinterpret_cast<JpegErrorManager*>(c->err);
-            std::snprintf(
-                err->message, sizeof err->message, "The JPEG data holds more than %d scans.", kMaxProgressiveScans);
+            std::snprintf(err->message, sizeof err->message, kTooManyScans, kMaxScans);
             std::longjmp(err->jump, 1);
         }
     };
@@ -172,6 +230,11 @@ DecodeOutcome Decode(QByteArrayView data, unsigned int scaleDenom, bool headerOn
 {
     if (std::uint64_t(data.size()) > std::uint64_t(~0UL))
         throw JpegError("The JPEG data is too large.");
+    if (!headerOnly && CountScans(data, kMaxScans) > kMaxScans) {
+        char message[JMSG_LENGTH_MAX];
+        std::snprintf(message, sizeof message, kTooManyScans, kMaxScans);
+        throw JpegError(message);
+    }
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     DecodeErrorManager err;

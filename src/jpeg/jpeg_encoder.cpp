@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <memory>
 
+static_assert(kMaxJpegSide == JPEG_MAX_DIMENSION);
+
 namespace {
 
 constexpr size_t kOutputChunk = 64 * 1024;

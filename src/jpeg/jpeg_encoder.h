@@ -5,6 +5,10 @@
 
 class QIODevice;
 
+// The widest and the tallest picture a JPEG file can hold (libjpeg's
+// JPEG_MAX_DIMENSION).
+inline constexpr int kMaxJpegSide = 65500;
+
 // Encodes `image` as a baseline JPEG: 24-bit RGB (alpha is dropped, the
 // colour channels are taken as stored), libjpeg's default settings with
 // `quality` on the IJG scale (clamped to 1..100), baseline quantisation tables

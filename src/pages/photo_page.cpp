@@ -2,6 +2,7 @@
 
 #include "exif/ExifReader.h"
 #include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_error.h"
 #include "pages/upright_photo.h"
 #include "raster/picture_file.h"
@@ -375,6 +376,16 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
         return photoFailed(opened.error);
     }
     const PhotoPagePlan plan = PlanPhotoPage(request, opened.size, opened.bytes.has_value());
+    // Refused from the header, before the photo is decoded: a page no JPEG
+    // file can hold could never be saved.
+    if (plan.canvas.width() > kMaxJpegSide || plan.canvas.height() > kMaxJpegSide) {
+        result.photoTooLarge = true;
+        return photoFailed(QStringLiteral("With its border the page would be %1 x %2 pixels; a JPEG file holds at "
+                                          "most %3 pixels a side.")
+                               .arg(plan.canvas.width())
+                               .arg(plan.canvas.height())
+                               .arg(kMaxJpegSide));
+    }
     result.border = plan.border;
     PhotoPageParts parts = GatherPhotoPage(request, plan, opened);
     if (!parts.dateImage.isNull())

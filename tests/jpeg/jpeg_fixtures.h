@@ -89,6 +89,54 @@ inline QByteArray EncodeImage(const QImage& image, bool progressive = false)
     return EncodeFixture(pixels, rgb.width(), rgb.height(), FixtureSpace::Rgb, progressive);
 }
 
+// A flat grey progressive picture whose last scan is repeated until the data
+// holds `scans` scans: nearly empty scans (a few bytes each) that still make
+// a decoder visit every block once per scan. libjpeg only warns of the
+// repeated progression. Rows are fed one at a time, so a large picture costs
+// no more than its coefficients while it is made.
+inline QByteArray ManyScans(int width, int height, int scans)
+{
+    jpeg_compress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    JpegErrorManager err;
+    cinfo.err = InstallJpegErrorManager(&err);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    std::vector<unsigned char> row(size_t(width), 128);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(out);
+        return {};
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    std::free(out);
+    // Entropy-coded data never holds FF DA: every FF DA starts a scan.
+    const QByteArray sos("\xFF\xDA", 2);
+    const qsizetype last = bytes.lastIndexOf(sos);
+    const qsizetype end = bytes.size() - 2; // the EOI marker
+    const QByteArray scan = bytes.mid(last, end - last);
+    QByteArray repeated;
+    for (int n = int(bytes.count(sos)); n < scans; ++n)
+        repeated += scan;
+    bytes.insert(end, repeated);
+    return bytes;
+}
+
 inline QImage GradientImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -203,6 +203,36 @@ private slots:
         }
     }
 
+    // Up to 100 scans decode (real encoders write about ten); past that the
+    // data is refused, whatever the scans hold.
+    void scansAreLimited_data()
+    {
+        QTest::addColumn<int>("scans");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("ten") << 10 << true;
+        QTest::newRow("at the limit") << 100 << true;
+        QTest::newRow("one more") << 101 << false;
+        QTest::newRow("999 near-empty scans") << 999 << false;
+    }
+
+    void scansAreLimited()
+    {
+        QFETCH(int, scans);
+        QFETCH(bool, decodes);
+        const QByteArray jpeg = ManyScans(64, 48, scans);
+        QCOMPARE(int(jpeg.count(QByteArray("\xFF\xDA", 2))), scans);
+        JpegDecoder decoder;
+        try {
+            const QImage image = decoder.DecodeData(jpeg);
+            QVERIFY(decodes);
+            QCOMPARE(image.size(), QSize(64, 48));
+            QCOMPARE(qGray(image.pixel(10, 10)), 128);
+        } catch (const JpegError& e) {
+            QVERIFY2(!decodes, e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains("more than 100 scans"), e.what());
+        }
+    }
+
     void enormousHeaderRefusedBeforeDecoding()
     {
         const QByteArray jpeg = WithFrameSize(EncodeImage(GradientImage(16, 16)), 60000, 60000);

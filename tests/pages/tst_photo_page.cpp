@@ -238,6 +238,19 @@ private slots:
             jpeg[sof + 8] = char(0x60);
             return jpeg;
         }() << "60000 x 60000" << true;
+        // 65400 x 100 passes the megapixel limit and fits in a JPEG file; its
+        // page, with the border of 100 the width gives, does not.
+        QTest::newRow("page wider than a JPEG file") <<
+            [] {
+                QByteArray jpeg = EncodeImage(GradientImage(16, 16));
+                const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+                jpeg[sof + 5] = char(0x00); // height 100
+                jpeg[sof + 6] = char(0x64);
+                jpeg[sof + 7] = char(0xFF); // width 65400 = FF 78
+                jpeg[sof + 8] = char(0x78);
+                return jpeg;
+            }() << "65600 x 300 pixels; a JPEG file holds at most 65500"
+                                                     << true;
     }
     void badPhotoAfterAPage()
     {
