@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -148,6 +149,29 @@ private slots:
         Key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(Describe(Form()), edited);
         QCOMPARE(Form().Redo1->text(), QStringLiteral("Redo New Page"));
+    }
+
+    // A sheet and a calendar page are new pages as a file click is: undone,
+    // the photo page comes back as it was edited.
+    void sheetAndCalendarAreSteps_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("two-up sheet") << "SpeedButton8";
+        QTest::newRow("2 x 2 sheet") << "SpeedButton1";
+        QTest::newRow("Making") << "SpeedButton9";
+    }
+    void sheetAndCalendarAreSteps()
+    {
+        QFETCH(QString, button);
+        Click(0);
+        QTest::mouseClick(Icon("eyeyey", 1), Qt::LeftButton);
+        const QString edited = Describe(Form());
+        QTest::mouseClick(m_fixture->Control<QToolButton>(qPrintable(button)), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Form().SheetBuilding(), 20000);
+        QVERIFY(Describe(Form()) != edited);
+        QCOMPARE(Form().Undo1->text(), QStringLiteral("Undo New Page"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Describe(Form()), edited);
     }
 
     // One opening of the opacity slider is one step however many values it
