@@ -58,6 +58,7 @@ TForm1::TForm1(QWidget* parent, QDate today)
     LoadApplicationFonts();
     CreateControls();
     ConnectHandlers();
+    CreateShortcuts();
     HookLayerStack();
     FormCreate();
     setAcceptDrops(true);

@@ -351,6 +351,8 @@ private:
     QString m_sheetFailedPath;
 
     void CreateControls();
+    // Every keyboard shortcut of the window (Unit1_keys.cpp).
+    void CreateShortcuts();
     QWidget* CreateLayersTab();
     QWidget* CreateRunTab();
     QWidget* CreateCalendarTab();

@@ -85,7 +85,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, int tag = 0)
 {
     auto* button = Named(new QToolButton(parent), name);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus); // reached by Tab; a click leaves the focus where it is
     SetTag(button, tag);
     return button;
 }
@@ -108,6 +108,7 @@ Panel* Swatch(QWidget* parent, const char* name, const QString& caption, const Q
     swatch->SetColor(color);
     swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     swatch->setCursor(Qt::PointingHandCursor);
+    swatch->setFocusPolicy(Qt::TabFocus);
     return swatch;
 }
 
@@ -162,7 +163,7 @@ void TForm1::CreateControls()
     auto* right = new QVBoxLayout(Panel1);
     right->setContentsMargins(0, 0, 0, 0);
     PageControl1 = Named(new QTabWidget(Panel1), "PageControl1");
-    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->setFocusPolicy(Qt::TabFocus);
     PageControl1->setDocumentMode(true);
     PageControl1->addTab(CreateLayersTab(), QStringLiteral("Layers"));
     PageControl1->addTab(CreateRunTab(), QStringLiteral("Run"));
@@ -555,6 +556,7 @@ QWidget* TForm1::CreateToolbar()
     patternLayout->setContentsMargins(1, 1, 1, 1);
     Image327 = Named(new ImageControl(Panel14), "Image327");
     Image327->setCursor(Qt::PointingHandCursor);
+    Image327->setFocusPolicy(Qt::TabFocus);
     patternLayout->addWidget(Image327);
     layout->addWidget(Panel14);
 

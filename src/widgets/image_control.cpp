@@ -1,6 +1,7 @@
 #include "widgets/image_control.h"
 
 #include "raster/color32.h"
+#include "widgets/click_keys.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +28,15 @@ void ImageControl::paintEvent(QPaintEvent*)
     if (m_bitmap.isNull()) {
         return;
     }
-    QPainter painter(this);
+    {
+        QPainter painter(this);
+        DrawBitmap(painter);
+    }
+    DrawFocusFrame(this);
+}
+
+void ImageControl::DrawBitmap(QPainter& painter)
+{
     switch (m_placement) {
     case Placement::TopLeft:
         painter.drawImage(0, 0, m_bitmap);
@@ -59,4 +68,12 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit Clicked();
     }
+}
+
+void ImageControl::keyPressEvent(QKeyEvent* event)
+{
+    if (IsClickKey(event))
+        emit Clicked();
+    else
+        QWidget::keyPressEvent(event);
 }

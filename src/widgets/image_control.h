@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 // An image control: a widget that holds a bitmap and shows it. Hidden
-// instances serve only as holders of built-in pictures.
+// instances serve only as holders of built-in pictures. A click raises
+// Clicked, as do the click keys when it has the focus (click_keys.h).
 class ImageControl : public QWidget {
     Q_OBJECT
 public:
@@ -32,8 +35,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void DrawBitmap(QPainter& painter);
+
     QImage m_bitmap;
     Placement m_placement = Placement::TopLeft;
 };

@@ -1,5 +1,7 @@
 #include "widgets/panel.h"
 
+#include "widgets/click_keys.h"
+
 #include <QMouseEvent>
 
 Panel::Panel(const QString& caption, QWidget* parent)
@@ -31,4 +33,18 @@ void Panel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit Clicked();
     }
+}
+
+void Panel::keyPressEvent(QKeyEvent* event)
+{
+    if (IsClickKey(event))
+        emit Clicked();
+    else
+        QLabel::keyPressEvent(event);
+}
+
+void Panel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    DrawFocusFrame(this);
 }

@@ -5,7 +5,8 @@
 
 // A flat panel with a centred caption and a background colour, as used for
 // the headers of the tabs and for the colour swatches. A click on it raises
-// Clicked; children may be placed on it like on any widget.
+// Clicked, as do the click keys when it has the focus (click_keys.h);
+// children may be placed on it like on any widget.
 class Panel : public QLabel {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor m_color {Qt::lightGray};
