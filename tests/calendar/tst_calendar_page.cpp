@@ -247,8 +247,10 @@ private slots:
         QFETCH(int, height);
         LoadApplicationFonts();
         Fixture f(2025, 5, width, height);
-        // The first text images drawn at a new size in the process can differ
-        // from later ones in a few pixels; a first build draws them.
+        // A text image can come out a few pixels different from the same text
+        // drawn earlier in the process, before other texts were drawn; after
+        // a first build of the page both builds below start from the same
+        // state.
         Page first;
         QVERIFY(BuildCalendarPage(f.request, first).Ok());
         Page plain;
