@@ -13,11 +13,17 @@
 //
 //   taskset -c 0-3 fotavel-bench --benchmark_filter=PageHistorySession
 //       --benchmark_repetitions=3
+//
+// The cost of recording one mouse move of a drag of a sheet's 64 linked
+// layers (the step merged into the drag's one step), beside the move itself:
+//   taskset -c 2 fotavel-bench --benchmark_filter=LinkedDragStep
+//       --benchmark_repetitions=5
 
 #include "bench_photos.h"
 
 #include "compose/page.h"
 #include "compose/page_history.h"
+#include "compose/selection_band.h"
 #include "pages/border.h"
 #include "pages/sheet_builder.h"
 #include "raster/bitmap_layer.h"
@@ -106,6 +112,31 @@ void BM_PageHistorySession(benchmark::State& state)
     state.counters["page_MB"] = pageMB;
 }
 
+// Argument: 1 commits every step as the window does, 0 only moves.
+void BM_LinkedDragStep(benchmark::State& state)
+{
+    Page page;
+    PageHistory history(page);
+    page.composition.SetCanvas(NewBitmap(3108, 2108, kBitmapFormat));
+    for (int i = 0; i < kSheetPhotos; ++i) {
+        auto layer = std::make_unique<TBitmapLayer>();
+        layer->SetBitmap(NewBitmap(375, 250, kBitmapFormat));
+        layer->SetLocation(
+            {float(i % 8) * 387, float(i / 8) * 262, float(i % 8) * 387 + 375, float(i / 8) * 262 + 250});
+        AttachLayer(page, std::move(layer), false, true);
+    }
+    history.PageBuilt();
+    const bool commit = state.range(0) != 0;
+    const uint64_t gesture = history.NewGesture();
+    for (auto _ : state) {
+        DragLinkedLayers(page, DragState::MoveDrag, 0.5f, 0.25f);
+        if (commit)
+            history.Commit(PageEdit::Move, gesture);
+    }
+    state.counters["steps"] = history.CanUndo() ? 1 : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_LinkedDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageHistorySession)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
