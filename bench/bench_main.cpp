@@ -1,13 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
-// Benchmarks that paint or lay out text need a QGuiApplication; the offscreen
-// platform keeps them headless.
+// Benchmarks that paint or lay out text need a QGuiApplication, those of the
+// window a QApplication; the offscreen platform keeps them headless.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
