@@ -1,6 +1,7 @@
 #include "cli/cli_jobs.h"
 
 #include "cli/cli_args.h"
+#include "cli/cli_budget.h"
 #include "raster/bitmap_memory.h"
 
 #include <algorithm>
@@ -84,5 +85,5 @@ void RunParallel(int count, int jobs, const std::function<void(int)>& work)
 
 int DefaultJobs()
 {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return ProcessCpuCount();
 }

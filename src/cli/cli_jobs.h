@@ -44,5 +44,6 @@ private:
 // run at once. `work` must not throw.
 void RunParallel(int count, int jobs, const std::function<void(int)>& work);
 
-// The number of threads --jobs means by default: every core.
+// The number of threads --jobs means by default: every processor the
+// process may use (its CPU affinity and its control group's quota).
 int DefaultJobs();

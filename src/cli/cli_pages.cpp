@@ -4,6 +4,7 @@
 #include "calendar/calendar_page.h"
 #include "calendar/holiday_list.h"
 #include "cli/cli_args.h"
+#include "cli/cli_budget.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_jobs.h"
 #include "cli/cli_layers_json.h"
@@ -278,11 +279,14 @@ int RunPage(std::span<const std::string> args)
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
     Progress progress(count);
     BatchFiles files;
+    MemoryBudget budget(DefaultPageMemoryBudget());
     RunParallel(count, options.jobs, [&](int i) {
         PageOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
         try {
             PhotoPageRequest request = base;
             request.path = options.photos[i];
+            // Held until the page is let go, after its file is written.
+            const MemoryBudget::Lease lease(budget, PageJobMemory(request.path));
             Page page;
             const PhotoPageResult result = BuildPhotoPage(request, page);
             if (!result.Ok()) {
@@ -335,6 +339,7 @@ int RunCalendar(std::span<const std::string> args)
     std::vector<PdfPageImage> pdfPages(options.pdf ? static_cast<std::size_t>(count) : 0);
     Progress progress(count);
     BatchFiles files;
+    MemoryBudget budget(DefaultPageMemoryBudget());
     RunParallel(count, options.jobs, [&](int i) {
         const QDate first = QDate(options.year, options.month, 1).addMonths(i);
         const QString name = first.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".jpg");
@@ -352,6 +357,7 @@ int RunCalendar(std::span<const std::string> args)
             request.month = first.month();
             request.path = path;
             request.holidays = &holidays;
+            const MemoryBudget::Lease lease(budget, PageJobMemory(path));
             Page page;
             const CalendarPageResult result = BuildCalendarPage(request, page);
             if (result.status == PageBuildStatus::PhotoFailed) {
