@@ -32,6 +32,14 @@ bool InStack(const Composition& composition, const PositionedLayer* layer)
     return false;
 }
 
+// Layers kept off the page keep their bitmaps only.
+void ReleaseDrawCaches(const std::vector<std::unique_ptr<PositionedLayer>>& layers)
+{
+    for (const auto& layer : layers)
+        if (const auto* bitmapLayer = dynamic_cast<const TBitmapLayer*>(layer.get()))
+            bitmapLayer->ReleaseDrawCache();
+}
+
 bool SameRow(const PageRow& a, const PageRow& b)
 {
     return a.id == b.id && a.number == b.number && a.tag == b.tag && a.resizelock == b.resizelock
@@ -55,6 +63,7 @@ StoredPage TakePage(Page& page)
     stored.layers.resize(static_cast<size_t>(composition.Count()));
     for (int i = composition.Count() - 1; i >= 0; --i)
         stored.layers[static_cast<size_t>(i)] = composition.Take(composition.At(i));
+    ReleaseDrawCaches(stored.layers);
     stored.rows = std::move(page.rows);
     page.rows.clear();
     stored.rowCounter = page.rowCounter;
@@ -211,6 +220,7 @@ void PageHistory::Entry::Restore(Page& page, const PageState& state)
             composition.Insert(static_cast<int>(i), std::move(*it));
             pool.erase(it);
         }
+        ReleaseDrawCaches(pool);
         spareLayers = std::move(pool);
     }
     for (const LayerState& s : state.layers) {

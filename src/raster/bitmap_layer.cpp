@@ -165,6 +165,12 @@ const QRect& TBitmapLayer::ClearRect() const
     return m_clearRect;
 }
 
+void TBitmapLayer::ReleaseDrawCache() const
+{
+    m_cache = QImage();
+    m_cacheValid = false;
+}
+
 const QImage& TBitmapLayer::DrawCache() const
 {
     if (!m_cacheValid) {

@@ -48,6 +48,11 @@ public:
     bool Cropped() const { return m_cropped; }
     void SetCropped(bool cropped);
 
+    // Frees the converted copy drawing keeps (a premultiplied picture as large
+    // as the bitmap for a blended layer); the next paint makes it again. For
+    // a layer kept off screen.
+    void ReleaseDrawCache() const;
+
     void Paint(QPainter& painter, const LayerPaintContext& context) const override;
     QRegion OpaqueRegion(const LayerPaintContext& context) const override;
     // For a blended layer: the part of the target that shows the largest
