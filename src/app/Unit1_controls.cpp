@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -46,6 +47,7 @@ namespace {
 
 constexpr QPoint kFormPosition {286, 193};
 constexpr QSize kFormSize {800, 600};
+constexpr int kTitleBarAllowance = 40; // view pixels a window manager's frame may take above the window
 constexpr int kRightStripWidth = 185;
 constexpr int kToolbarHeight = 26;
 constexpr int kFormFontPoints = 8;
@@ -136,13 +138,18 @@ void TForm1::CreateControls()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fotavel"));
-    setFont(QFont(kFormFontFamily, kFormFontPoints));
+    const QScreen* display = screen();
+    setFont(ControlFace(kFormFontPoints, display->logicalDotsPerInchY(), display->devicePixelRatio()));
     QPalette p = palette();
     p.setColor(QPalette::Window, kSilver);
     setPalette(p);
     setAutoFillBackground(true);
-    setMinimumSize(kFormSize);
-    resize(kFormSize);
+    // The design's size as far as the screen allows: a 1920 x 1080 screen at
+    // 200 % has 960 x 540 view pixels, less the desktop's panels, and the
+    // window's title bar must fit too.
+    const QSize room = display->availableGeometry().size() - QSize(0, kTitleBarAllowance);
+    setMinimumSize(kFormSize.boundedTo(room));
+    resize(kFormSize.boundedTo(room));
     move(kFormPosition);
 
     auto* layout = new QHBoxLayout(this);

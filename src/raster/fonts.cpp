@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
+
+#include <cmath>
 
 QStringList LoadApplicationFonts(const QString& fontDir)
 {
@@ -33,4 +36,25 @@ QStringList LoadApplicationFonts(const QString& fontDir)
     }
     loaded.insert(fontDir, files);
     return files;
+}
+
+QFont ControlFace(int points, double logicalDpi, double deviceRatio)
+{
+    QFont face(kFormFontFamily, points);
+    if (deviceRatio == 1.0)
+        return face;
+    const QString family = QFontInfo(face).family();
+    if (QFontDatabase::isScalable(family))
+        return face;
+    QFont strike(family);
+    const int needed = static_cast<int>(std::lround(points * logicalDpi / 72.0 * deviceRatio));
+    strike.setPixelSize(needed);
+    if (QFontInfo(strike).pixelSize() == needed)
+        return face;
+    for (const char* scalable : {"Tahoma", "DejaVu Sans"}) {
+        const QString name = QString::fromLatin1(scalable);
+        if (QFontDatabase::isScalable(name))
+            return QFont(name, points);
+    }
+    return face;
 }

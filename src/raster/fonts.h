@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -22,3 +23,12 @@ inline const QString kWineFontDir = QStringLiteral("/usr/share/wine/fonts");
 // skipped: the name then resolves to the fallback faces. Returns the files
 // loaded from `fontDir`.
 QStringList LoadApplicationFonts(const QString& fontDir = kWineFontDir);
+
+// The face of the window's controls at `points` for a screen of `logicalDpi`
+// and `deviceRatio` device pixels per view pixel. The stand-in for
+// "MS Sans Serif" is a bitmap face with few strikes: where it has none for
+// the device pixel size needed, Qt would draw a strike too small for the
+// text's layout (letters spaced apart), so a scalable face (Tahoma, else
+// DejaVu Sans) takes its place. At a ratio of 1 the face is always the
+// design's.
+QFont ControlFace(int points, double logicalDpi, double deviceRatio);

@@ -143,13 +143,32 @@ void ImgView::UpdateScrollRanges()
     verticalScrollBar()->setSingleStep(16);
 }
 
+QSize ImgView::BufferSize() const
+{
+    const QSize port = viewport()->size();
+    const qreal ratio = viewport()->devicePixelRatioF();
+    return {static_cast<int>(std::ceil(port.width() * ratio)), static_cast<int>(std::ceil(port.height() * ratio))};
+}
+
+// The canvas starts on a whole device pixel (at a ratio of 1.5 a view pixel
+// may fall on half of one), so a canvas at one device pixel per canvas pixel
+// is not stretched by the rounding of its edges.
+ViewMapping ImgView::DeviceMapping() const
+{
+    const double ratio = m_buffer.devicePixelRatio();
+    const QPointF origin = CanvasOrigin() * ratio;
+    return ViewMapping::Zoom(double(m_scale) * ratio, QPointF(std::round(origin.x()), std::round(origin.y())));
+}
+
 void ImgView::RenderBuffer()
 {
-    const QSize size = viewport()->size();
-    if (m_buffer.size() != size) {
+    const QSize size = BufferSize();
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (m_buffer.size() != size || m_buffer.devicePixelRatio() != ratio) {
         m_buffer = QImage(size, QImage::Format_RGB32);
         m_buffer.setDotsPerMeterX(kBufferDotsPerMeter);
         m_buffer.setDotsPerMeterY(kBufferDotsPerMeter);
+        m_buffer.setDevicePixelRatio(ratio);
     }
     if (m_buffer.isNull()) {
         return;
@@ -169,10 +188,20 @@ void ImgView::RenderBuffer()
     }
 }
 
+// The canvas and the layers are drawn in device pixels, so on a screen of
+// two device pixels per view pixel a canvas at 50 % shows every one of its
+// pixels. The painter must not scale by the ratio again: the buffer is
+// painted on as a plain bitmap meanwhile.
 void ImgView::DrawCanvas()
 {
-    QPainter painter(&m_buffer);
-    RenderComposition(painter, *m_composition, Mapping(), m_buffer.rect());
+    const ViewMapping mapping = DeviceMapping();
+    const qreal ratio = m_buffer.devicePixelRatio();
+    m_buffer.setDevicePixelRatio(1);
+    {
+        QPainter painter(&m_buffer);
+        RenderComposition(painter, *m_composition, mapping, m_buffer.rect());
+    }
+    m_buffer.setDevicePixelRatio(ratio);
 }
 
 void ImgView::paintEvent(QPaintEvent*)

@@ -14,7 +14,7 @@ class QMenu;
 
 // The composition view: a composition (the canvas bitmap and its layer stack)
 // shown at a scale inside a scrollable viewport. Every repaint renders the paint stages, in order, into
-// the buffer (a bitmap of the viewport's size, in view pixels) and then shows
+// the buffer (a bitmap of the viewport's size in device pixels) and then shows
 // the buffer. A canvas smaller than the viewport at the current scale is
 // centred; a larger one scrolls.
 //
@@ -81,7 +81,10 @@ public:
     // Canvas pixels to view pixels, as the layers and RenderComposition take it.
     ViewMapping Mapping() const;
 
-    // The paint buffer: valid during PaintStage and after a repaint.
+    // The paint buffer: valid during PaintStage and after a repaint. It has
+    // the viewport's size in device pixels and the screen's device pixel
+    // ratio, so a painter on it draws in view pixels; at a ratio of 1 (an
+    // ordinary screen) device pixels are view pixels.
     QImage& Buffer() { return m_buffer; }
     // The font that custom stages draw text in.
     QFont& BufferFont() { return m_bufferFont; }
@@ -124,6 +127,9 @@ protected:
 
 private:
     QSizeF ScaledCanvasSize() const;
+    QSize BufferSize() const;
+    // Canvas pixels to the buffer's device pixels.
+    ViewMapping DeviceMapping() const;
     void UpdateScrollRanges();
     void DrawCanvas();
     LayerMouseEvent LayerEvent(const QMouseEvent* event) const;
