@@ -36,16 +36,21 @@ bench: build
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
-# The EXIF reader's libFuzzer target under AddressSanitizer and UBSan, for
-# FUZZ_TIME seconds, from the committed seeds; findings land in build-fuzz/.
+# Every libFuzzer target under AddressSanitizer and UBSan, each for FUZZ_TIME
+# seconds from its committed seeds; a finding (a crash, a sanitizer report, an
+# input slower than the time limit) stops with an error and lands in
+# build-fuzz/. The EXIF reader takes any APP1 segment (up to 64 KB) in well
+# under a second, so a slower input counts as a finding.
 fuzz:
 	@bash tools/setup-deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	       -DCMAKE_CXX_COMPILER=clang++ -DFOTAVEL_FUZZ=ON -DFOTAVEL_BUILD_TESTS=OFF -DFOTAVEL_BUILD_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz --target fuzz_exif_reader
-	@mkdir -p build-fuzz/corpus
-	./build-fuzz/bin/fuzz_exif_reader -max_total_time=$(FUZZ_TIME) -dict=fuzz/exif.dict \
-	    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/exif_seeds
+	@cmake --build build-fuzz --target fuzz_exif_reader fuzz_jpeg_decoder -j $(JOBS)
+	@mkdir -p build-fuzz/corpus/exif build-fuzz/corpus/jpeg
+	./build-fuzz/bin/fuzz_exif_reader -max_total_time=$(FUZZ_TIME) -max_len=65536 -timeout=1 \
+	    -dict=fuzz/exif.dict -artifact_prefix=build-fuzz/ build-fuzz/corpus/exif fuzz/exif_seeds
+	./build-fuzz/bin/fuzz_jpeg_decoder -max_total_time=$(FUZZ_TIME) -max_len=65536 -timeout=10 \
+	    -artifact_prefix=build-fuzz/ build-fuzz/corpus/jpeg fuzz/jpeg_seeds
 
 clean:
 	rm -rf build build-asan build-fuzz
