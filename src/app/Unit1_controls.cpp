@@ -666,12 +666,8 @@ void TForm1::CreateComponents()
     Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     Redo1 = Named(PopupMenu1->addAction(QStringLiteral("Redo")), "Redo1");
     Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    // The window holds them too: an action's shortcut works only while a
-    // widget it is added to is shown.
-    for (QAction* action : {Print1, Undo1, Redo1}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
+    // The menu shows these keys; the window's shortcut table (CreateShortcuts)
+    // makes them work while the menu is closed.
     ImgView->SetPopupMenu(PopupMenu1);
 
     pd = Named(new QFileDialog(this), "pd");

@@ -38,6 +38,10 @@ void TForm1::CreateShortcuts()
         {QKeySequence(Qt::CTRL | Qt::Key_9), this, [this] { SpeedButton7->click(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); }},
         {QKeySequence(Qt::Key_F11), this, [this] { isFullScreen() ? showNormal() : showFullScreen(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { Undo1->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, [this] { Redo1->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), this, [this] { Redo1->trigger(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), this, [this] { Print1->trigger(); }},
     };
     for (const Key& key : keys) {
         auto* shortcut = new QShortcut(key.keys, key.scope);
