@@ -15,8 +15,11 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // The single-photo page against libjpeg-turbo's decode of the same photo:
 // the page is decode, canvas (pattern tiled), a 1024 x 1536 frame decoded
@@ -226,10 +229,58 @@ void BM_PhotoPageHugePageHint(benchmark::State& state)
     state.counters["kernel_ms"] = benchmark::Counter(kernelSeconds * 1e3 / double(state.iterations()));
 }
 
+// A portrait shot as phones store it: the 3000 x 2000 sample photo with
+// Exif orientation 6, turned upright into a 2000 x 3000 page, beside the same
+// photo with orientation 1, both pages built in every iteration one after
+// the other. Counters: orientation1_ms, orientation6_ms, and ratio_median,
+// the median of the iterations' own 6 : 1 ratios (a burst of load on a
+// shared machine spoils one iteration, not the figure). Target: 1.15.
+void BM_PhotoPageOrientation(benchmark::State& state)
+{
+    const QString photo = Photo(state);
+    if (photo.isEmpty())
+        return;
+    QTemporaryDir dir;
+    const QStringList upright = OrientedCopies({photo}, 1, dir.path());
+    const QStringList turned = OrientedCopies({photo}, 6, dir.path());
+    if (upright.isEmpty() || turned.isEmpty()) {
+        state.SkipWithError("cannot write the oriented copies");
+        return;
+    }
+    LoadApplicationFonts();
+    const PhotoPageRequest requests[2] = {Request(upright[0]), Request(turned[0])};
+    Page pages[2];
+    double sums[2] = {0, 0};
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double seconds[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const PhotoPageResult result = BuildPhotoPage(requests[i], pages[i]);
+            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (result.status != PageBuildStatus::Built) {
+                state.SkipWithError("page not built");
+                return;
+            }
+            sums[i] += seconds[i];
+        }
+        ratios.push_back(seconds[1] / seconds[0]);
+        state.SetIterationTime(seconds[0] + seconds[1]);
+    }
+    if (pages[1].composition.CanvasSize().height() <= pages[1].composition.CanvasSize().width())
+        state.SkipWithError("the orientation-6 page is not upright");
+    const double n = double(state.iterations());
+    state.counters["orientation1_ms"] = sums[0] / n * 1e3;
+    state.counters["orientation6_ms"] = sums[1] / n * 1e3;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+
 } // namespace
 
 BENCHMARK(BM_PhotoDecode)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PhotoPage)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoPageOrientation)->Arg(3000)->MinTime(3.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoPagePeakMemory)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PhotoPageHugePageHint)
     ->Args({6000, 0})

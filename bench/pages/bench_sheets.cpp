@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -150,6 +151,62 @@ void BM_EightByEightSheet(benchmark::State& state)
     state.counters["ratio_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 
+// The 8 x 8 sheet of the sample photos with Exif orientation 6, each turned
+// upright after its 1/8 decode, beside the same sheet of the photos with
+// orientation 1, both built in every iteration one after the other, with
+// decoding threads as in BM_EightByEightSheet. Counters: orientation1_ms,
+// orientation6_ms and ratio_median (the median of the iterations' own
+// 6 : 1 ratios). Target: 1.1.
+void BM_EightByEightSheetOrientation(benchmark::State& state)
+{
+    const QStringList eight = BenchPhotos();
+    if (eight.isEmpty()) {
+        state.SkipWithError("sample photos not found");
+        return;
+    }
+    QTemporaryDir dir;
+    QStringList files[2];
+    for (int i = 0; i < 2; ++i) {
+        const QStringList copies = OrientedCopies(eight, i == 0 ? 1 : 6, dir.path());
+        for (int k = 0; !copies.isEmpty() && k < kSheetPhotos; ++k)
+            files[i] << copies[k % copies.size()];
+    }
+    if (files[0].size() != kSheetPhotos || files[1].size() != kSheetPhotos) {
+        state.SkipWithError("cannot write the oriented copies");
+        return;
+    }
+    const int threads = state.range(0) >= 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+    double sums[2] = {0, 0};
+    std::vector<double> ratios;
+    bool portrait = false;
+    for (auto _ : state) {
+        double seconds[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            {
+                Page page;
+                BuildEightByEight(page, files[i], threads);
+                if (page.composition.Count() != kSheetPhotos)
+                    state.SkipWithError("the sheet did not place 64 photos");
+                if (i == 1)
+                    portrait = page.composition.CanvasSize().height() > page.composition.CanvasSize().width();
+            }
+            seconds[i] = Seconds(std::chrono::steady_clock::now() - start);
+            sums[i] += seconds[i];
+        }
+        ratios.push_back(seconds[1] / seconds[0]);
+        state.SetIterationTime(seconds[0] + seconds[1]);
+    }
+    if (!portrait)
+        state.SkipWithError("the orientation-6 sheet is not upright");
+    const double n = double(state.iterations());
+    state.counters["threads"] = threads;
+    state.counters["orientation1_ms"] = sums[0] / n * 1e3;
+    state.counters["orientation6_ms"] = sums[1] / n * 1e3;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+
 // The resident set now, from /proc/self/statm (pages).
 double ResidentMB()
 {
@@ -207,4 +264,10 @@ void BM_EightByEightSheetMemory(benchmark::State& state)
 // Argument: decoding threads; 0 decodes one by one on the building thread,
 // -1 starts one per core of the machine.
 BENCHMARK(BM_EightByEightSheet)->Arg(0)->Arg(2)->Arg(-1)->MinTime(3.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EightByEightSheetOrientation)
+    ->Arg(0)
+    ->Arg(-1)
+    ->MinTime(3.0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EightByEightSheetMemory)->Arg(0)->Arg(-1)->Iterations(1)->Unit(benchmark::kMillisecond);

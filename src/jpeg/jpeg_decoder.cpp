@@ -4,6 +4,7 @@
 #include "raster/bitmap_memory.h"
 #include "raster/color32.h"
 #include "raster/picture_file.h"
+#include "raster/upright.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -271,7 +272,17 @@ QImage JpegDecoder::DecodeData(QByteArrayView data)
     QImage image;
     const DecodeOutcome outcome = Decode(data, static_cast<unsigned int>(m_scale), false, &image);
     m_truncated = outcome.truncated;
-    return image;
+    if (!TurnsPicture(m_orientation))
+        return image;
+    // Placing each band of rows upright as libjpeg hands it over was measured
+    // slower than one tiled pass over the decoded picture.
+    QImage upright = TurnUpright(image, m_orientation);
+    if (upright.isNull())
+        throw JpegError(QStringLiteral("Not enough memory for a %1 x %2 picture.")
+                            .arg(image.height())
+                            .arg(image.width())
+                            .toStdString());
+    return upright;
 }
 
 QImage JpegDecoder::DecodeFile(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exif/ExifReader.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
@@ -41,6 +43,12 @@ public:
     JpegScale Scale() const { return m_scale; }
     void SetScale(JpegScale scale) { m_scale = scale; }
 
+    // The EXIF orientation (see raster/upright.h) the decodes turn their
+    // picture upright by, after decoding it at the decoder's scale; 1, the
+    // default, gives the picture as stored.
+    int Orientation() const { return m_orientation; }
+    void SetOrientation(int orientation) { m_orientation = orientation; }
+
     QImage DecodeFile(const QString& path);
     QImage DecodeData(QByteArrayView data);
 
@@ -59,5 +67,6 @@ public:
 
 private:
     JpegScale m_scale;
+    int m_orientation = kOrientationUpright;
     bool m_truncated = false;
 };

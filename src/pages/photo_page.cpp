@@ -4,7 +4,6 @@
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_error.h"
-#include "pages/upright_photo.h"
 #include "raster/picture_file.h"
 #include "raster/picture_loader.h"
 #include "raster/text_image.h"
@@ -64,20 +63,15 @@ struct DecodedPhoto {
 DecodedPhoto DecodePhoto(QByteArrayView bytes, int orientation)
 {
     DecodedPhoto photo;
-    LoadedPicture decoded;
     try {
         JpegDecoder decoder;
-        decoded.image = decoder.DecodeData(bytes);
-        decoded.truncated = decoder.LastDecodeWasTruncated();
+        decoder.SetOrientation(orientation);
+        photo.image = decoder.DecodeData(bytes);
+        photo.decoded = true;
+        photo.truncated = decoder.LastDecodeWasTruncated();
     } catch (const JpegError& e) {
         photo.error = QString::fromStdString(e.what());
-        return photo;
     }
-    decoded = TurnPhotoUpright(std::move(decoded), orientation);
-    photo.image = std::move(decoded.image);
-    photo.error = std::move(decoded.error);
-    photo.decoded = true;
-    photo.truncated = decoded.truncated;
     return photo;
 }
 
@@ -222,7 +216,7 @@ OpenedPhoto OpenPhoto(const QString& path)
     OpenedPhoto opened;
     if (!IsJpegPath(path)) {
         ReadPhotoInfo(NativePath(path), opened.info);
-        LoadedPicture picture = TurnPhotoUpright(LoadPicture(path), opened.info.Orientation);
+        LoadedPicture picture = LoadPicture(path, opened.info.Orientation);
         opened.ok = picture.Ok();
         opened.error = picture.error;
         opened.picture = std::move(picture.image);

@@ -94,13 +94,10 @@ SheetBuilder::Decoded SheetBuilder::DecodeOne(JpegDecoder& decoder, const QStrin
 {
     Decoded out;
     try {
-        // Turned upright after the scaled decode, so the scale applies to
-        // the stored bitmap.
-        LoadedPicture upright = TurnPhotoUpright({decoder.DecodeFile(path), {}, false}, PhotoOrientation(path));
-        if (upright.Ok())
-            out.image = std::move(upright.image);
-        else
-            out.failure = std::move(upright.error);
+        // Turned upright as it decodes: the scale applies to the stored
+        // bitmap.
+        decoder.SetOrientation(PhotoOrientation(path));
+        out.image = decoder.DecodeFile(path);
     } catch (const JpegError& e) {
         out.failure = QString::fromStdString(e.what());
     } catch (...) {

@@ -2,7 +2,6 @@
 
 #include "exif/ExifReader.h"
 #include "raster/picture_file.h"
-#include "raster/upright.h"
 
 int PhotoOrientation(const QString& path)
 {
@@ -18,20 +17,7 @@ int PhotoOrientation(std::span<const std::uint8_t> jpegBytes)
     return info.Orientation;
 }
 
-LoadedPicture TurnPhotoUpright(LoadedPicture decoded, int orientation)
-{
-    if (!decoded.Ok())
-        return decoded;
-    const QSize stored = decoded.image.size();
-    decoded.image = TurnUpright(decoded.image, orientation);
-    if (!decoded.Ok())
-        decoded.error = QStringLiteral("Not enough memory to turn a %1 x %2 picture upright.")
-                            .arg(stored.width())
-                            .arg(stored.height());
-    return decoded;
-}
-
 LoadedPicture LoadUprightPhoto(const QString& path)
 {
-    return TurnPhotoUpright(LoadPicture(path), PhotoOrientation(path));
+    return LoadPicture(path, PhotoOrientation(path));
 }

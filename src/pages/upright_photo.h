@@ -17,9 +17,5 @@
 int PhotoOrientation(const QString& path);
 int PhotoOrientation(std::span<const std::uint8_t> jpegBytes);
 
-// `decoded` turned upright by `orientation`. When there is not enough memory
-// for the turned bitmap, a null image and the reason.
-LoadedPicture TurnPhotoUpright(LoadedPicture decoded, int orientation);
-
 // LoadPicture for a photo: the picture turned upright by its orientation.
 LoadedPicture LoadUprightPhoto(const QString& path);

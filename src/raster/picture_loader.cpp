@@ -4,6 +4,7 @@
 #include "jpeg/jpeg_error.h"
 #include "raster/color32.h"
 #include "raster/picture_file.h"
+#include "raster/upright.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -16,12 +17,13 @@ bool IsJpegPath(const QString& path)
     return kJpegSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 
-LoadedPicture LoadPicture(const QString& path)
+LoadedPicture LoadPicture(const QString& path, int orientation)
 {
     LoadedPicture result;
     if (IsJpegPath(path)) {
         try {
             JpegDecoder decoder;
+            decoder.SetOrientation(orientation);
             result.image = decoder.DecodeFile(path);
             result.truncated = decoder.LastDecodeWasTruncated();
         } catch (const JpegError& e) {
@@ -47,6 +49,10 @@ LoadedPicture LoadPicture(const QString& path)
         result.error = QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
         return result;
     }
-    result.image = image.convertToFormat(kBitmapFormat);
+    result.image = TurnUpright(image.convertToFormat(kBitmapFormat), orientation);
+    if (result.image.isNull())
+        result.error = QStringLiteral("Not enough memory to turn a %1 x %2 picture upright.")
+                           .arg(image.width())
+                           .arg(image.height());
     return result;
 }

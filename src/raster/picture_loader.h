@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exif/ExifReader.h"
+
 #include <QImage>
 #include <QString>
 
@@ -20,4 +22,6 @@ bool IsJpegPath(const QString& path);
 // Loads a picture, choosing the reader by the file's extension as the
 // program's picture loader does: JPEG extensions go to JpegDecoder at full
 // size, every other format to Qt's image reader. A JPEG comes back opaque.
-LoadedPicture LoadPicture(const QString& path);
+// The picture is turned upright by the EXIF `orientation` given (see
+// raster/upright.h); 1 keeps it as stored.
+LoadedPicture LoadPicture(const QString& path, int orientation = kOrientationUpright);

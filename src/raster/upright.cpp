@@ -3,8 +3,12 @@
 #include "raster/bitmap_memory.h"
 #include "raster/color32.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -44,46 +48,52 @@ constexpr Turn TurnOf(int orientation)
     }
 }
 
-// Rows of the upright picture, each a copy of a stored row, reversed when
-// mirrored in x.
-void CopyRows(const QImage& stored, QImage& upright, Turn turn)
+// The pixels of the stored and of the upright bitmap, both 32-bit.
+struct Bits32 {
+    const uchar* stored;
+    qsizetype storedStride;
+    uchar* upright;
+    qsizetype uprightStride;
+    int width; // upright
+    int height;
+};
+
+// Without a transposition each upright row is one stored row, reversed when
+// mirrored in x. Fills upright rows [y0, y1).
+void CopyRows(const Bits32& bits, Turn turn, int y0, int y1)
 {
-    const int width = stored.width();
-    const int height = stored.height();
-    for (int y = 0; y < height; ++y) {
-        const auto* from = reinterpret_cast<const Color32*>(stored.constScanLine(turn.mirrorY ? height - 1 - y : y));
-        auto* to = reinterpret_cast<Color32*>(upright.scanLine(y));
+    for (int y = y0; y < y1; ++y) {
+        const int row = turn.mirrorY ? bits.height - 1 - y : y;
+        const auto* from = reinterpret_cast<const Color32*>(bits.stored + row * bits.storedStride);
+        auto* to = reinterpret_cast<Color32*>(bits.upright + y * bits.uprightStride);
         if (turn.mirrorX)
-            std::reverse_copy(from, from + width, to);
+            std::reverse_copy(from, from + bits.width, to);
         else
-            std::memcpy(to, from, static_cast<std::size_t>(width) * sizeof(Color32));
+            std::memcpy(to, from, static_cast<std::size_t>(bits.width) * sizeof(Color32));
     }
 }
 
-// The upright picture's rows are the stored columns: upright pixel (x, y)
-// is stored row R(x), column C(y), with R(x) = x or, mirrored in x,
-// (stored height - 1 - x), and C(y) = y or, mirrored in y, (stored width - 1 - y).
+// With a transposition the upright picture's rows are the stored columns:
+// upright pixel (x, y) is stored row R(x), column C(y), with R(x) = x or,
+// mirrored in x, (upright width - 1 - x), and C(y) = y or, mirrored in y,
+// (upright height - 1 - y).
 class Transposer {
 public:
-    Transposer(const QImage& stored, QImage& upright, Turn turn)
-        : m_from(stored.constBits())
-        , m_fromStride(stored.bytesPerLine())
-        , m_to(upright.bits())
-        , m_toStride(upright.bytesPerLine())
-        , m_width(upright.width())
-        , m_height(upright.height())
+    Transposer(const Bits32& bits, Turn turn)
+        : m_bits(bits)
         , m_turn(turn)
     {
     }
 
-    // Walks the upright picture in tiles, each in blocks of 4 x 4 pixels
-    // turned in registers; the pixels outside the blocks one by one.
-    void Run()
+    // Fills upright rows [y0, y1), y0 a multiple of 4, in tiles, each in
+    // blocks of 4 x 4 pixels turned in registers; the pixels outside the
+    // blocks one by one.
+    void Run(int y0, int y1)
     {
-        const int blockWidth = m_width & ~3;
-        const int blockHeight = m_height & ~3;
-        for (int ty = 0; ty < blockHeight; ty += kTileHeight) {
-            const int yEnd = std::min(ty + kTileHeight, blockHeight);
+        const int blockWidth = m_bits.width & ~3;
+        const int blockEnd = y0 + ((y1 - y0) & ~3);
+        for (int ty = y0; ty < blockEnd; ty += kTileHeight) {
+            const int yEnd = std::min(ty + kTileHeight, blockEnd);
             for (int tx = 0; tx < blockWidth; tx += kTileWidth) {
                 const int xEnd = std::min(tx + kTileWidth, blockWidth);
                 for (int y = ty; y < yEnd; y += 4) {
@@ -92,8 +102,8 @@ public:
                 }
             }
         }
-        Pixels(QRect(blockWidth, 0, m_width - blockWidth, m_height));
-        Pixels(QRect(0, blockHeight, blockWidth, m_height - blockHeight));
+        Pixels(blockWidth, m_bits.width, y0, y1);
+        Pixels(0, blockWidth, blockEnd, y1);
     }
 
 private:
@@ -105,20 +115,21 @@ private:
     static constexpr int kTileWidth = 8;
     static constexpr int kTileHeight = 512;
 
-    int Row(int x) const { return m_turn.mirrorX ? m_width - 1 - x : x; }
-    int Column(int y) const { return m_turn.mirrorY ? m_height - 1 - y : y; }
+    int Row(int x) const { return m_turn.mirrorX ? m_bits.width - 1 - x : x; }
+    int Column(int y) const { return m_turn.mirrorY ? m_bits.height - 1 - y : y; }
     const uchar* From(int row, int column) const
     {
-        return m_from + row * m_fromStride + column * qsizetype(sizeof(Color32));
+        return m_bits.stored + row * m_bits.storedStride + column * qsizetype(sizeof(Color32));
     }
-    uchar* To(int x, int y) const { return m_to + y * m_toStride + x * qsizetype(sizeof(Color32)); }
+    uchar* To(int x, int y) const { return m_bits.upright + y * m_bits.uprightStride + x * qsizetype(sizeof(Color32)); }
 
-    void Pixels(const QRect& area)
+    // Upright columns [x0, x1) of rows [y0, y1), pixel by pixel.
+    void Pixels(int x0, int x1, int y0, int y1)
     {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int y = y0; y < y1; ++y) {
             auto* to = reinterpret_cast<Color32*>(To(0, y));
             const int column = Column(y);
-            for (int x = area.left(); x <= area.right(); ++x)
+            for (int x = x0; x < x1; ++x)
                 to[x] = *reinterpret_cast<const Color32*>(From(Row(x), column));
         }
     }
@@ -141,20 +152,52 @@ private:
         for (int j = 0; j < 4; ++j)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(To(x, y + (m_turn.mirrorY ? 3 - j : j))), columns[j]);
 #else
-        Pixels(QRect(x, y, 4, 4));
+        Pixels(x, x + 4, y, y + 4);
 #endif
     }
 
-    const uchar* m_from;
-    qsizetype m_fromStride;
-    uchar* m_to;
-    qsizetype m_toStride;
-    int m_width; // upright width, the stored height
-    int m_height; // upright height, the stored width
+    Bits32 m_bits;
     Turn m_turn;
 };
 
+// A pass over a large picture is bound by memory traffic more than one core
+// can drive: pictures of several megapixels are turned in stripes of upright
+// rows on up to kMaxTurnThreads threads, one per kPixelsPerThread pixels.
+constexpr qsizetype kPixelsPerThread = 1 << 20;
+constexpr int kMaxTurnThreads = 4;
+
+void Place(const Bits32& bits, Turn turn)
+{
+    const auto stripe = [&](int y0, int y1) {
+        if (turn.transposed)
+            Transposer(bits, turn).Run(y0, y1);
+        else
+            CopyRows(bits, turn, y0, y1);
+    };
+    const qsizetype pixels = qsizetype(bits.width) * bits.height;
+    const int threads = int(std::clamp<qsizetype>(
+        pixels / kPixelsPerThread, 1, std::min(kMaxTurnThreads, std::max(1, QThread::idealThreadCount()))));
+    // Stripes of whole 4-row blocks; the last takes what remains.
+    const int rowsPerStripe = (bits.height / threads + 3) & ~3;
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        const int y0 = t * rowsPerStripe;
+        const int y1 = t + 1 == threads ? bits.height : std::min(bits.height, y0 + rowsPerStripe);
+        if (y0 < y1)
+            helpers.emplace_back(stripe, y0, y1);
+    }
+    stripe(0, std::min(bits.height, threads > 1 ? rowsPerStripe : bits.height));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 } // namespace
+
+bool TurnsPicture(int orientation)
+{
+    const Turn turn = TurnOf(orientation);
+    return turn.transposed || turn.mirrorX || turn.mirrorY;
+}
 
 bool SwapsSides(int orientation)
 {
@@ -168,19 +211,15 @@ QSize UprightSize(QSize stored, int orientation)
 
 QImage TurnUpright(const QImage& stored, int orientation)
 {
-    const Turn turn = TurnOf(orientation);
-    if (!turn.transposed && !turn.mirrorX && !turn.mirrorY)
-        return stored;
-    if (stored.isNull())
+    if (!TurnsPicture(orientation) || stored.isNull())
         return stored;
     const QImage source = stored.depth() == 32 ? stored : stored.convertToFormat(kBitmapFormat);
     const QSize size = UprightSize(source.size(), orientation);
     QImage upright = NewBitmap(size.width(), size.height(), source.format());
     if (upright.isNull())
         return upright;
-    if (turn.transposed)
-        Transposer(source, upright, turn).Run();
-    else
-        CopyRows(source, upright, turn);
+    Place({source.constBits(), source.bytesPerLine(), upright.bits(), upright.bytesPerLine(), upright.width(),
+              upright.height()},
+        TurnOf(orientation));
     return upright;
 }

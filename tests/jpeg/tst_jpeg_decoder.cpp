@@ -2,6 +2,7 @@
 
 #include "jpeg/jpeg_decoder.h"
 #include "raster/picture_loader.h"
+#include "raster/upright.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -143,6 +144,36 @@ private slots:
             const QRect inner(2, 2, expected.width() - 4, expected.height() - 4);
             QVERIFY(MaxDifference(image.copy(inner), reduced.copy(inner)) <= 8);
         }
+    }
+
+    // A decoder given an orientation places each band of rows upright as it
+    // decodes: the picture is the one decoded as stored, then turned. The
+    // sides are no multiples of the 16-row band; CMYK rows are converted
+    // before they are placed.
+    void orientationTurnsWhileDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("orientation");
+        const QByteArray rgb = EncodeImage(GradientImage(75, 53));
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            QTest::addRow("RGB %d", orientation) << rgb << 1 << orientation;
+            QTest::addRow("RGB at 1/4, %d", orientation) << rgb << 4 << orientation;
+        }
+        std::vector<unsigned char> inks(37 * 21 * 4);
+        for (std::size_t i = 0; i < inks.size(); ++i)
+            inks[i] = static_cast<unsigned char>(i * 7 % 251);
+        QTest::newRow("Adobe CMYK 6") << EncodeFixture(inks, 37, 21, FixtureSpace::AdobeCmyk) << 1 << 6;
+    }
+    void orientationTurnsWhileDecoding()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(int, scale);
+        QFETCH(int, orientation);
+        JpegDecoder decoder(static_cast<JpegScale>(scale));
+        const QImage stored = decoder.DecodeData(jpeg);
+        decoder.SetOrientation(orientation);
+        QCOMPARE(decoder.DecodeData(jpeg), TurnUpright(stored, orientation));
     }
 
     void oneDecoderServesManyPictures()

@@ -93,13 +93,19 @@ private slots:
     void tiles_data()
     {
         QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("size");
         for (int orientation = 2; orientation <= 8; ++orientation)
-            QTest::addRow("%d", orientation) << orientation;
+            QTest::addRow("%d", orientation) << orientation << QSize(530, 67);
+        // Pictures of over a million pixels are turned in stripes on several threads.
+        QTest::newRow("two stripes, 3") << 3 << QSize(2051, 1027);
+        QTest::newRow("two stripes, 6") << 6 << QSize(2051, 1027);
+        QTest::newRow("four stripes, 7") << 7 << QSize(1025, 4103);
     }
     void tiles()
     {
         QFETCH(int, orientation);
-        const QImage stored = Noise(530, 67, 15);
+        QFETCH(QSize, size);
+        const QImage stored = Noise(size.width(), size.height(), 15);
         QCOMPARE(TurnUpright(stored, orientation), TurnedByQt(stored, orientation));
     }
 
