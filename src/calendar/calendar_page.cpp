@@ -141,11 +141,16 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     if (!frame.error.isEmpty())
         return withBorder(PictureFailed(frame.error, request.frame.path));
     if (frame.image.isNull()) {
-        frame.image = QImage(w, h, kBitmapFormat);
-        frame.image.fill(0);
+        // The split of a transparent picture of the photo's size, made
+        // without the picture.
+        auto blank = std::make_unique<TBitmapLayer>();
+        blank->SetBitmap(BlankFrameBitmap(w, h));
+        blank->SetDrawMode(DrawMode::Blend);
+        MakeFrameLayer(page, std::move(blank), Rect(b, b, b + w, b + h));
+    } else {
+        MakeFrameLayer(page, frame.image, Rect(b, b, b + w, b + h));
+        frame.image = QImage();
     }
-    MakeFrameLayer(page, frame.image, Rect(b, b, b + w, b + h));
-    frame.image = QImage();
 
     const CalendarColours& colours = request.colours;
     AddTextLayer(page, request, QString::number(request.year), g.yearPointSize, ColorToColor32(colours.year), false,

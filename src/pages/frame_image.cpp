@@ -2,6 +2,7 @@
 
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_error.h"
+#include "raster/bitmap_memory.h"
 #include "raster/color32.h"
 #include "raster/intensity_alpha.h"
 
@@ -46,6 +47,16 @@ QImage SplitFrameBitmap(const QImage& picture)
     // The mask half read in place: a view of the source's rows h .. 2h - 1.
     const QImage mask(source.constScanLine(half), width, half, source.bytesPerLine(), kBitmapFormat);
     IntensityToAlpha(mask, bitmap);
+    return bitmap;
+}
+
+QImage BlankFrameBitmap(int width, int height)
+{
+    const int half = height / 2;
+    if (width <= 0 || half <= 0)
+        return {};
+    QImage bitmap = NewBitmap(width, half, kBitmapFormat);
+    bitmap.fill(0);
     return bitmap;
 }
 

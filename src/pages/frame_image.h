@@ -45,6 +45,11 @@ LoadedPicture LoadFrameImage(const FrameChoice& choice);
 // an empty bitmap.
 QImage SplitFrameBitmap(const QImage& picture);
 
+// SplitFrameBitmap of a fully transparent width x height picture (every
+// pixel 0), made without the picture: width x trunc(height / 2), every pixel
+// 0. The calendar's "Blank" frame.
+QImage BlankFrameBitmap(int width, int height);
+
 // A new blended layer whose bitmap is SplitFrameBitmap(picture); location,
 // filter and registration are left to the caller. The calendar's titles use
 // it too.

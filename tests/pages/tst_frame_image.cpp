@@ -32,6 +32,28 @@ private slots:
 
     // Colour from the upper half, alpha from the pixel h rows below; the odd
     // last row plays no part.
+    // The blank frame is the split of a transparent picture, made without it.
+    void blankFrameIsTheSplitOfATransparentPicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("even") << QSize(8, 6);
+        QTest::newRow("odd height") << QSize(7, 5);
+        QTest::newRow("one row") << QSize(9, 1);
+    }
+    void blankFrameIsTheSplitOfATransparentPicture()
+    {
+        QFETCH(QSize, picture);
+        QImage transparent(picture, kBitmapFormat);
+        transparent.fill(0);
+        const QImage split = SplitFrameBitmap(transparent);
+        const QImage blank = BlankFrameBitmap(picture.width(), picture.height());
+        QCOMPARE(blank.size(), split.size());
+        if (!split.isNull()) {
+            QCOMPARE(blank.format(), split.format());
+            QCOMPARE(blank, split);
+        }
+    }
+
     void splitTakesColourAndMask()
     {
         const int width = 6, height = 9, half = 4;
