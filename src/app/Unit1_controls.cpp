@@ -140,8 +140,12 @@ void TForm1::CreateControls()
     setWindowTitle(QStringLiteral("Fotavel"));
     const QScreen* display = screen();
     setFont(ControlFace(kFormFontPoints, display->logicalDotsPerInchY(), display->devicePixelRatio()));
+    // The design fixes the window's silver; its text is dark on it whatever
+    // the desktop's palette (a dark one has light text). Controls that draw
+    // their own ground (edits, lists, buttons) keep the desktop's pairs.
     QPalette p = palette();
     p.setColor(QPalette::Window, kSilver);
+    p.setColor(QPalette::WindowText, ReadableTextOn(kSilver));
     setPalette(p);
     setAutoFillBackground(true);
     // The design's size as far as the screen allows: a 1920 x 1080 screen at
@@ -422,6 +426,8 @@ QWidget* TForm1::CreateCalendarTab()
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar1->setGridVisible(true);
     Calendar1->setFixedSize(169, 121);
+    // Its day colours (blue Saturdays, red Sundays) are for a white ground.
+    Calendar1->setPalette(QPalette(kSilver));
     QTextCharFormat saturday = Calendar1->weekdayTextFormat(Qt::Saturday);
     saturday.setForeground(QColor(0, 0, 255));
     Calendar1->setWeekdayTextFormat(Qt::Saturday, saturday);
@@ -478,7 +484,6 @@ QWidget* TForm1::CreateCalendarTab()
         auto* label = new QLabel(QString::fromLatin1(row.label), colors);
         label->setPalette(white);
         *row.panel = Swatch(colors, row.name, row.caption, row.color);
-        (*row.panel)->SetFontColor(row.color.lightness() > 128 ? Qt::black : Qt::white);
         (*row.panel)->setFixedHeight(17);
         grid->addWidget(label, r, 0);
         grid->addWidget(*row.panel, r, 1);
