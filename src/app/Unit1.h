@@ -209,8 +209,6 @@ public:
     // Undo and redo (Unit1_history.cpp)
     void Undo1Click();
     void Redo1Click();
-    // The page's history of edits and of the pages before it.
-    PageHistory& History() { return *m_history; }
     // After an edit made through the core: records it as a step (see
     // PageHistory::Commit) and updates the undo and redo entries.
     void CommitEdit(PageEdit edit, uint64_t gesture = 0);
@@ -373,7 +371,7 @@ private:
 
     const QDate m_startDate; // the calendar's first day, read once at creation
     Page m_page;
-    std::unique_ptr<PageHistory> m_history;
+    std::unique_ptr<PageHistory> m_history; // the page's edits and the pages before it
     uint64_t m_dragGesture = 0; // the press that started the band's drag
     uint64_t m_opacityGesture = 0; // the opening of PSEdit2's slider
     uint64_t m_fillGesture = 0; // a fill change that checks a radio button on its way
