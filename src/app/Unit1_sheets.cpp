@@ -256,6 +256,10 @@ void TForm1::EndSheet(SheetResult result, bool moveSelection)
         FileListBox1->setCurrentRow(result.selection);
     if (result.failure)
         m_sheetFailedPath = result.failure->path;
+    QStringList notes;
+    for (const QString& photo : result.truncatedFiles)
+        notes << TruncatedPhotoNote(photo, true);
+    ShowPageNote(notes.join(QLatin1Char('\n')));
     ShowBuiltPage(result, run->Busy());
     // This may run inside the run's own timer signal: it goes once that is over.
     run->deleteLater();

@@ -58,7 +58,8 @@ Builds multi-photo sheets over the photos in the order given, as pressing
 the sheet button again and again does: a grid sheet starts at the photo
 after the previous one, a two-up sheet at the previous sheet's second photo.
 Writes OUT/sheet-001.jpg, OUT/sheet-002.jpg, ... A photo that does not load
-ends its sheet there, is reported, and the next sheet starts after it.
+ends its sheet there, is reported, and the next sheet starts after it. A
+JPEG file that ends early is placed from what it holds, with a warning.
 )";
 
 constexpr std::string_view kCalendarHelp
@@ -128,6 +129,12 @@ QStringList PageNames(const QStringList& photos)
         names.append(name);
     }
     return names;
+}
+
+// The warning for a photo built from a JPEG file that ends early.
+std::string EndsEarly(const QString& photo)
+{
+    return photo.toStdString() + ": the JPEG data ends early";
 }
 
 QString OutputPath(const PageOptions& options, const QString& name)
@@ -293,7 +300,7 @@ int RunPage(std::span<const std::string> args)
                 outcome.error = request.path.toStdString() + ": " + result.error.toStdString();
             } else {
                 if (result.photoTruncated)
-                    outcome.warning = request.path.toStdString() + ": the JPEG data ends early";
+                    outcome.warning = EndsEarly(request.path);
                 WritePage(page, options, names[i], outcome, files);
             }
         } catch (const std::exception& error) {
@@ -364,7 +371,7 @@ int RunCalendar(std::span<const std::string> args)
                 outcome.error = path.toStdString() + ": " + result.error.toStdString();
             } else {
                 if (result.photoTruncated)
-                    outcome.warning = path.toStdString() + ": the JPEG data ends early";
+                    outcome.warning = EndsEarly(path);
                 if (!result.Ok())
                     outcome.error = name.toStdString() + ": " + result.error.toStdString();
                 else
@@ -437,6 +444,8 @@ int RunSheet(std::span<const std::string> args)
                 status = kExitFailed;
             }
             json.push_back(outcome.json);
+            for (const QString& photo : end.truncatedFiles)
+                progress.Message(ErrorLine(EndsEarly(photo)));
             progress.At(selected + end.photosPlaced, name.toStdString());
         }
         const int lastPlaced = selected + end.photosPlaced - 1;

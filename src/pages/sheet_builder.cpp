@@ -19,6 +19,7 @@
 // an unexpected exception to rethrow on the stepping thread.
 struct SheetBuilder::Decoded {
     QImage image;
+    bool truncated = false; // the JPEG data ended early
     std::optional<QString> failure;
     std::exception_ptr exception;
 };
@@ -98,6 +99,7 @@ SheetBuilder::Decoded SheetBuilder::DecodeOne(JpegDecoder& decoder, const QStrin
         // bitmap.
         decoder.SetOrientation(PhotoOrientation(path));
         out.image = decoder.DecodeFile(path);
+        out.truncated = decoder.LastDecodeWasTruncated();
     } catch (const JpegError& e) {
         out.failure = QString::fromStdString(e.what());
     } catch (...) {
@@ -181,6 +183,9 @@ void SheetBuilder::Step()
             return;
         }
         image = std::move(d.image);
+        // Every decode but the probe after a full grid becomes a layer.
+        if (d.truncated && k < m_walk.photoCount)
+            m_result.truncatedFiles.append(m_request.files[m_walk.FileOfDecode(k)]);
     }
 
     if (m_firstSize.isEmpty()) {

@@ -59,6 +59,9 @@ struct SheetResult : PageBuildResult {
     int selection = -1;
     int photosPlaced = 0;
     std::optional<SheetFailure> failure;
+    // The placed photos whose JPEG data ended early, in cell order; each
+    // shows what its file held.
+    QStringList truncatedFiles;
 };
 
 // A sheet built step by step: each step makes the canvas (after the first

@@ -10,6 +10,8 @@
 #include "widgets/ImgView.h"
 #include "widgets/image_control.h"
 
+#include <QBuffer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -189,6 +191,37 @@ private slots:
         }
         QCOMPARE(form.FileListBox1->currentRow(), 7);
         QVERIFY(!form.findChild<QMessageBox*>("errorBox"));
+    }
+
+    // A photo cut short is placed from what it holds, and the note in the
+    // view's corner names it, with no box to close; the next sheet of whole
+    // photos takes the note away.
+    void truncatedPhotoIsNoted()
+    {
+        QTemporaryDir dir;
+        WriteFolder(dir, QList<QSize>(8, QSize(162, 122)));
+        // Stripes, so that half the file is well inside the scan.
+        QImage striped(162, 122, QImage::Format_RGB32);
+        for (int x = 0; x < striped.width(); ++x) {
+            for (int y = 0; y < striped.height(); ++y)
+                striped.setPixel(x, y, (x / 3 + y / 5) % 2 ? 0xFF2060A0u : 0xFFE0C040u);
+        }
+        QByteArray whole;
+        QBuffer buffer(&whole);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && striped.save(&buffer, "JPG", 95));
+        const QString cut = PathOf(dir, 1);
+        QVERIFY(WriteTestFile(cut, whole.left(whole.size() / 2)));
+        FormFixture f(dir.path(), true);
+        TForm1& form = *f.form;
+        const auto* note = form.findChild<QLabel*>(QStringLiteral("pageNote"));
+        QVERIFY(note);
+        Press(form, form.SpeedButton1);
+        QCOMPARE(PhotoLayers(form).size(), 4);
+        QVERIFY(!form.findChild<QMessageBox*>("errorBox"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), cut + QStringLiteral(": the JPEG data ends early"));
+        Press(form, form.SpeedButton1);
+        QVERIFY(!note->isVisible());
     }
 
     void failures_data()

@@ -485,13 +485,17 @@ private slots:
     {
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QString>("page");
-        QTest::newRow("page") << QStringList {"page"} << "cut.jpg";
-        QTest::newRow("calendar") << QStringList {"calendar", "--month", "2025-12"} << "2025-12.jpg";
+        QTest::addColumn<int>("width");
+        QTest::newRow("page") << QStringList {"page"} << "cut.jpg" << 320;
+        QTest::newRow("calendar") << QStringList {"calendar", "--month", "2025-12"} << "2025-12.jpg" << 320;
+        // The photo at half size, 150 wide, in a border of 150 / 30.
+        QTest::newRow("sheet") << QStringList {"sheet", "2x2"} << "sheet-001.jpg" << 2 * 150 + 3 * 5;
     }
     void truncatedPhoto()
     {
         QFETCH(QStringList, command);
         QFETCH(QString, page);
+        QFETCH(int, width);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString photo = dir.filePath("cut.jpg");
@@ -501,7 +505,7 @@ private slots:
         const CliRun run = RunCli(command + QStringList {"--out", out, photo});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains(photo.toUtf8() + ": the JPEG data ends early"), run.err.constData());
-        QCOMPARE(Decode(QDir(out).filePath(page)).width(), 320);
+        QCOMPARE(Decode(QDir(out).filePath(page)).width(), width);
     }
 
     // On a terminal the progress line stands on its own and every message

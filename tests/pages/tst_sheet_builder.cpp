@@ -254,6 +254,33 @@ private slots:
         QCOMPARE(result.selection, badFile);
     }
 
+    // Photos cut short are placed from what they hold and named in the
+    // result, in cell order; the file after a full grid is only a probe and
+    // is not named, as it is not on the sheet.
+    void truncatedPhotosAreNamed_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one by one") << 0;
+        QTest::newRow("3 threads") << 3;
+    }
+    void truncatedPhotosAreNamed()
+    {
+        QFETCH(int, threads);
+        QTemporaryDir dir;
+        const QStringList files = WriteFixtureFolder(dir, Repeat({320, 240}, 6));
+        for (int cut : {0, 2, 4}) {
+            QFile file(files[cut]);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() / 2));
+        }
+        Page page;
+        Recorder progress;
+        const SheetResult result = Build(page, progress, SheetShape::Grid(2), files, 0, threads);
+        QCOMPARE(result.status, PageBuildStatus::Built);
+        QCOMPARE(result.photosPlaced, 4);
+        QCOMPARE(result.truncatedFiles, (QStringList {files[0], files[2]}));
+    }
+
     // Decoding ahead hands out the same events as decoding one by one: the
     // same photos, pixel for pixel, in the same cells, and the same end.
     void decodeAheadMatchesOneByOne()
