@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -176,6 +177,9 @@ void TForm1::CreateControls()
     PageControl1 = Named(new QTabWidget(Panel1), "PageControl1");
     PageControl1->setFocusPolicy(Qt::TabFocus);
     PageControl1->setDocumentMode(true);
+    // The tabs are drawn on the window's silver (the selected one) and on
+    // button faces (the others): both grounds silver, whatever the desktop.
+    PageControl1->tabBar()->setPalette(QPalette(kSilver));
     PageControl1->addTab(CreateLayersTab(), QStringLiteral("Layers"));
     PageControl1->addTab(CreateRunTab(), QStringLiteral("Run"));
     PageControl1->addTab(CreateCalendarTab(), QStringLiteral("Calendar"));

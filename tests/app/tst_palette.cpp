@@ -128,11 +128,15 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
     }
 
-    // The tab captions lie on the window's silver.
+    // The selected tab's caption lies on the window's colour, the others'
+    // on the button face; the style may draw either with either text role.
     void tabCaptionsKeepTheirContrast()
     {
-        const QTabBar* tabs = m_fixture->form->PageControl1->tabBar();
-        QVERIFY(Contrast(tabs->palette().color(QPalette::WindowText), tabs->palette().color(QPalette::Window)) >= 4.5);
+        const QPalette tabs = m_fixture->form->PageControl1->tabBar()->palette();
+        for (const QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText}) {
+            for (const QPalette::ColorRole ground : {QPalette::Window, QPalette::Button})
+                QVERIFY(Contrast(tabs.color(text), tabs.color(ground)) >= 4.5);
+        }
     }
 
     // The calendar's day colours and its ordinary days on its ground.
