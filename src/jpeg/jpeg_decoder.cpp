@@ -44,6 +44,7 @@ struct DecodeJob {
     unsigned int scaleDenom;
     bool headerOnly;
     QImage* image; // owned by the caller; allocated once the size is known
+    ConcurrentTurn* turn; // told of the rows as they are decoded, if any
     JpegSize size_;
     bool truncated;
     bool tooLarge; // refused for its size, before any allocation
@@ -132,6 +133,8 @@ bool RunDecode(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, DecodeJob
         jpeg_destroy_decompress(cinfo);
         return false;
     }
+    if (job->turn != nullptr)
+        job->turn->Begin(job->image->constBits(), job->image->bytesPerLine(), job->image->size());
     // Both output layouts take four bytes a pixel, so libjpeg writes straight
     // into the bitmap's rows; CMYK rows are then converted in place.
     constexpr int kRowsPerRead = 16;
@@ -146,6 +149,8 @@ bool RunDecode(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, DecodeJob
             for (JDIMENSION i = 0; i < read; ++i)
                 CmykRowToArgb(rows[i], static_cast<int>(cinfo->output_width), invertedCmyk);
         }
+        if (job->turn != nullptr)
+            job->turn->RowsReady(static_cast<int>(first + read));
     }
     jpeg_finish_decompress(cinfo);
     job->truncated = err->sawEndOfData;
@@ -227,7 +232,8 @@ struct DecodeOutcome {
     JpegSize size;
 };
 
-DecodeOutcome Decode(QByteArrayView data, unsigned int scaleDenom, bool headerOnly, QImage* image)
+DecodeOutcome Decode(
+    QByteArrayView data, unsigned int scaleDenom, bool headerOnly, QImage* image, ConcurrentTurn* turn = nullptr)
 {
     if (std::uint64_t(data.size()) > std::uint64_t(~0UL))
         throw JpegError("The JPEG data is too large.");
@@ -250,7 +256,10 @@ DecodeOutcome Decode(QByteArrayView data, unsigned int scaleDenom, bool headerOn
     job.scaleDenom = scaleDenom;
     job.headerOnly = headerOnly;
     job.image = image;
+    job.turn = turn;
     if (!RunDecode(&cinfo, &err, &job)) {
+        if (turn != nullptr)
+            turn->Stop(); // it reads the bitmap
         *image = QImage();
         if (job.tooLarge)
             JpegDecoder::CheckSize(job.size_);
@@ -270,18 +279,28 @@ QImage JpegDecoder::DecodeData(QByteArrayView data)
 {
     m_truncated = false;
     QImage image;
-    const DecodeOutcome outcome = Decode(data, static_cast<unsigned int>(m_scale), false, &image);
-    m_truncated = outcome.truncated;
-    if (!TurnsPicture(m_orientation))
+    const auto denominator = static_cast<unsigned int>(m_scale);
+    if (!TurnsPicture(m_orientation)) {
+        m_truncated = Decode(data, denominator, false, &image).truncated;
         return image;
-    // Placing each band of rows upright as libjpeg hands it over was measured
-    // slower than one tiled pass over the decoded picture.
-    QImage upright = TurnUpright(image, m_orientation);
+    }
+    // A small picture is turned after its decode; a large one beside it, a
+    // band of rows behind, on a thread of the turn's own.
+    const JpegSize stored = ReadSize(data);
+    const auto scaled = [&](int side) { return (std::int64_t(side) + denominator - 1) / denominator; };
+    if (scaled(stored.width) * scaled(stored.height) < kConcurrentTurnPixels) {
+        m_truncated = Decode(data, denominator, false, &image).truncated;
+        QImage upright = TurnUpright(image, m_orientation);
+        if (upright.isNull())
+            throw JpegError("Not enough memory to turn the picture upright.");
+        return upright;
+    }
+    // Declared after the stored bitmap, the turn stops before the bitmap goes.
+    ConcurrentTurn turn(m_orientation);
+    m_truncated = Decode(data, denominator, false, &image, &turn).truncated;
+    QImage upright = turn.Finish();
     if (upright.isNull())
-        throw JpegError(QStringLiteral("Not enough memory for a %1 x %2 picture.")
-                            .arg(image.height())
-                            .arg(image.width())
-                            .toStdString());
+        throw JpegError("Not enough memory to turn the picture upright.");
     return upright;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <mutex>
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -85,25 +87,25 @@ public:
     {
     }
 
-    // Fills upright rows [y0, y1), y0 a multiple of 4, in tiles, each in
+    // Fills upright columns [x0, x1) of rows [y0, y1) in tiles, each in
     // blocks of 4 x 4 pixels turned in registers; the pixels outside the
     // blocks one by one.
-    void Run(int y0, int y1)
+    void Run(int x0, int x1, int y0, int y1)
     {
-        const int blockWidth = m_bits.width & ~3;
-        const int blockEnd = y0 + ((y1 - y0) & ~3);
-        for (int ty = y0; ty < blockEnd; ty += kTileHeight) {
-            const int yEnd = std::min(ty + kTileHeight, blockEnd);
-            for (int tx = 0; tx < blockWidth; tx += kTileWidth) {
-                const int xEnd = std::min(tx + kTileWidth, blockWidth);
+        const int xBlocksEnd = x0 + ((x1 - x0) & ~3);
+        const int yBlocksEnd = y0 + ((y1 - y0) & ~3);
+        for (int ty = y0; ty < yBlocksEnd; ty += kTileHeight) {
+            const int yEnd = std::min(ty + kTileHeight, yBlocksEnd);
+            for (int tx = x0; tx < xBlocksEnd; tx += kTileWidth) {
+                const int xEnd = std::min(tx + kTileWidth, xBlocksEnd);
                 for (int y = ty; y < yEnd; y += 4) {
                     for (int x = tx; x < xEnd; x += 4)
                         Block(x, y);
                 }
             }
         }
-        Pixels(blockWidth, m_bits.width, y0, y1);
-        Pixels(0, blockWidth, blockEnd, y1);
+        Pixels(xBlocksEnd, x1, y0, y1);
+        Pixels(x0, xBlocksEnd, yBlocksEnd, y1);
     }
 
 private:
@@ -170,7 +172,7 @@ void Place(const Bits32& bits, Turn turn)
 {
     const auto stripe = [&](int y0, int y1) {
         if (turn.transposed)
-            Transposer(bits, turn).Run(y0, y1);
+            Transposer(bits, turn).Run(0, bits.width, y0, y1);
         else
             CopyRows(bits, turn, y0, y1);
     };
@@ -189,6 +191,18 @@ void Place(const Bits32& bits, Turn turn)
     stripe(0, std::min(bits.height, threads > 1 ? rowsPerStripe : bits.height));
     for (std::thread& helper : helpers)
         helper.join();
+}
+
+// Places stored rows [first, end) where they belong upright.
+void PlaceRows(const Bits32& bits, Turn turn, int first, int end)
+{
+    if (!turn.transposed) {
+        const int height = bits.height;
+        CopyRows(bits, turn, turn.mirrorY ? height - end : first, turn.mirrorY ? height - first : end);
+        return;
+    }
+    const int width = bits.width;
+    Transposer(bits, turn).Run(turn.mirrorX ? width - end : first, turn.mirrorX ? width - first : end, 0, bits.height);
 }
 
 } // namespace
@@ -222,4 +236,94 @@ QImage TurnUpright(const QImage& stored, int orientation)
               upright.height()},
         TurnOf(orientation));
     return upright;
+}
+
+// The worker waits for rows, takes at least kMinBandRows at a time (all that
+// remain at the end) and places them.
+constexpr int kMinBandRows = 64;
+
+ConcurrentTurn::ConcurrentTurn(int orientation)
+    : m_orientation(orientation)
+    , m_worker([this] { Work(); })
+{
+}
+
+ConcurrentTurn::~ConcurrentTurn()
+{
+    Stop();
+}
+
+void ConcurrentTurn::Stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_cancelled = true;
+    }
+    m_changed.notify_one();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void ConcurrentTurn::Begin(const uchar* bits, qsizetype stride, QSize stored) noexcept
+{
+    std::lock_guard lock(m_mutex);
+    m_stored = bits;
+    m_storedStride = stride;
+    m_storedSize = stored;
+}
+
+void ConcurrentTurn::RowsReady(int rows) noexcept
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_rows = rows;
+    }
+    m_changed.notify_one();
+}
+
+QImage ConcurrentTurn::Finish()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+    }
+    m_changed.notify_one();
+    m_worker.join();
+    return m_failed ? QImage() : std::move(m_upright);
+}
+
+void ConcurrentTurn::Work()
+{
+    const Turn turn = TurnOf(m_orientation);
+    int placed = 0;
+    Bits32 bits {};
+    for (;;) {
+        int rows = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_ended || m_rows - placed >= kMinBandRows; });
+            if (m_cancelled)
+                return;
+            rows = m_rows;
+            if (m_upright.isNull() && !m_failed && rows > 0) {
+                const QSize size = UprightSize(m_storedSize, m_orientation);
+                try {
+                    m_upright = NewBitmap(size.width(), size.height(), kBitmapFormat);
+                } catch (...) {
+                }
+                m_failed = m_upright.isNull();
+                bits = {
+                    m_stored, m_storedStride, m_upright.bits(), m_upright.bytesPerLine(), size.width(), size.height()};
+            }
+        }
+        if (m_failed)
+            return;
+        if (rows > placed)
+            PlaceRows(bits, turn, placed, rows);
+        placed = rows;
+        std::lock_guard lock(m_mutex);
+        if (m_ended && m_rows == placed)
+            return;
+    }
 }

@@ -3,6 +3,10 @@
 #include <QImage>
 #include <QSize>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 // Turning a photo's stored bitmap upright by its EXIF orientation (1 to 8, as
 // kOrientationUpright and the table in exif/ExifReader.h describe them). Any
 // other number counts as 1: the bitmap stands as stored.
@@ -22,3 +26,46 @@ QSize UprightSize(QSize stored, int orientation);
 // another depth than 32 bits is first converted to ARGB32. Null when there
 // is not enough memory for the new bitmap.
 QImage TurnUpright(const QImage& stored, int orientation);
+
+// Pictures from this size on are worth a ConcurrentTurn; below it the
+// thread costs more than the overlap saves (measured on 1/8-scale sheets).
+inline constexpr qsizetype kConcurrentTurnPixels = 1 << 20;
+
+// Turns a picture upright while it decodes: the decoding thread says where
+// the stored bitmap is and how many of its rows are final, and a thread of
+// the turn's own places them upright, a band at a time, behind the decode.
+class ConcurrentTurn {
+public:
+    explicit ConcurrentTurn(int orientation); // starts the worker
+    ~ConcurrentTurn(); // stops the worker, whatever it has done
+    ConcurrentTurn(const ConcurrentTurn&) = delete;
+    ConcurrentTurn& operator=(const ConcurrentTurn&) = delete;
+
+    // The stored 32-bit bitmap, before the first RowsReady. It must stay
+    // until Finish.
+    void Begin(const uchar* bits, qsizetype stride, QSize stored) noexcept;
+    // The first `rows` stored rows are final.
+    void RowsReady(int rows) noexcept;
+    // Waits until every row made ready is placed: the upright bitmap, or
+    // null when there was not enough memory for it.
+    QImage Finish();
+    // Stops the worker where it is and waits for it; after that the stored
+    // bitmap may go.
+    void Stop();
+
+private:
+    void Work();
+
+    const int m_orientation;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const uchar* m_stored = nullptr;
+    qsizetype m_storedStride = 0;
+    QSize m_storedSize;
+    int m_rows = 0;
+    bool m_ended = false;
+    bool m_cancelled = false;
+    bool m_failed = false;
+    QImage m_upright;
+    std::thread m_worker; // last: starts once the rest is set
+};

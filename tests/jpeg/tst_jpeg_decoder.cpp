@@ -163,6 +163,12 @@ private slots:
         std::vector<unsigned char> inks(37 * 21 * 4);
         for (std::size_t i = 0; i < inks.size(); ++i)
             inks[i] = static_cast<unsigned char>(i * 7 % 251);
+        // A million pixels and more are turned beside the decode, a band
+        // behind it; a file cut short gives its grey rows upright too.
+        const QByteArray large = EncodeImage(GradientImage(1283, 821));
+        for (int orientation : {3, 6, 7})
+            QTest::addRow("over a million pixels, %d", orientation) << large << 1 << orientation;
+        QTest::newRow("over a million pixels cut short, 8") << large.left(large.size() / 2) << 1 << 8;
         QTest::newRow("Adobe CMYK 6") << EncodeFixture(inks, 37, 21, FixtureSpace::AdobeCmyk) << 1 << 6;
     }
     void orientationTurnsWhileDecoding()
