@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRawFont>
 #include <QScreen>
 #include <QTextLayout>
 
@@ -18,6 +19,9 @@ constexpr qreal kDefaultDotsPerInch = 96.0;
 constexpr qreal kPointsPerInch = 72.0;
 
 constexpr qint64 kMaxFastWorkBytes = 32 << 20;
+// Work pixels around a glyph's outline bounds that its drawing may still
+// touch (hinting moves outlines by a pixel or so).
+constexpr int kInkMargin = 8;
 
 // The sum of the blue values of the 4 x 4 work pixels whose top row is
 // `rows[0]`, from column x: 8-bit grey or 32-bit pixels, blue in the low byte.
@@ -32,15 +36,16 @@ template <typename Pixel> int BlueSum(const uchar* const (&rows)[kSupersampling]
     return sum;
 }
 
-// Each output row of `image`: the colour with the alpha of its 4 x 4 cell.
-template <typename Pixel> void ReduceFourByFour(const QImage& work, Color32 rgb, QImage& image)
+// The pixels of `image` in `cells`: the colour with the alpha of their 4 x 4
+// cells of `work`.
+template <typename Pixel> void ReduceFourByFour(const QImage& work, Color32 rgb, const QRect& cells, QImage& image)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = cells.top(); y <= cells.bottom(); ++y) {
         const uchar* rows[kSupersampling];
         for (int j = 0; j < kSupersampling; ++j)
             rows[j] = work.constScanLine(kSupersampling * y + j);
         auto* out = reinterpret_cast<Color32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = cells.left(); x <= cells.right(); ++x)
             out[x] = rgb | Color32(BlueSum<Pixel>(rows, kSupersampling * x) >> 4) << 24;
     }
 }
@@ -56,34 +61,66 @@ bool MayBreakLines(const QString& text)
     });
 }
 
+// The glyphs of `text` as drawText(0, ascent, text) places them, one run
+// per face, each glyph on its own; nothing for a text that may break lines.
+struct PlacedGlyphs {
+    QTextLayout layout;
+    QPointF offset;
+    bool valid = false;
+
+    PlacedGlyphs(const QFont& font, int ascent, const QString& text)
+        : layout(text, font)
+    {
+        if (MayBreakLines(text))
+            return;
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            return;
+        // The line's baseline sits at its own ascent, which a fallback face
+        // can make taller than the font's.
+        offset = QPointF(0, ascent - line.ascent());
+        valid = true;
+    }
+
+    // The pixels the glyphs may touch: their outlines' bounds, widened by
+    // `margin` pixels for hinting and antialiasing.
+    QRect InkBounds(int margin) const
+    {
+        QRectF bounds;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                bounds |= font.boundingRect(glyphs[i]).translated(positions[i] + offset);
+        }
+        if (bounds.isEmpty())
+            return {};
+        return bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    }
+};
+
 // drawText(0, ascent, text), one glyph at a time. Qt fills a run of glyphs
 // this large as one path, and its rasterizer slows down with the number of
 // edges that cross a row; glyph by glyph it fills the very same pixels (the
 // glyphs of a text do not overlap) several times faster.
-void DrawGlyphByGlyph(QPainter& painter, const QFont& font, int ascent, const QString& text)
+void DrawGlyphByGlyph(QPainter& painter, const QFont& font, int ascent, const QString& text, const PlacedGlyphs& placed)
 {
-    if (MayBreakLines(text)) {
+    if (!placed.valid) {
         painter.setFont(font);
         painter.drawText(0, ascent, text);
         return;
     }
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (!line.isValid())
-        return;
-    // The line's baseline sits at its own ascent, which a fallback face can
-    // make taller than the font's.
-    const QPointF offset(0, ascent - line.ascent());
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : placed.layout.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         QGlyphRun one = run;
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             one.setGlyphIndexes({glyphs[i]});
             one.setPositions({positions[i]});
-            painter.drawGlyphRun(offset, one);
+            painter.drawGlyphRun(placed.offset, one);
         }
     }
 }
@@ -142,18 +179,35 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
     // size instead (for white on black its grey is the blue).
     const bool grey = qint64(width) * kSupersampling * h4 * 4 > kMaxFastWorkBytes;
     QImage work(width * kSupersampling, h4, grey ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied);
-    work.fill(Qt::black);
+    QImage image(width, height, kBitmapFormat);
+    const Color32 rgb = colour & RGB_MASK;
+    // Only the 4 x 4 cells the glyphs may touch are cleared, drawn into and
+    // reduced; every other pixel has no coverage, so it is the colour with
+    // alpha 0, as the reduction would give it.
+    const PlacedGlyphs placed(font, metrics.ascent(), text);
+    QRect cells(0, 0, width, height);
+    if (placed.valid) {
+        const QRect ink = placed.InkBounds(kInkMargin);
+        cells = QRect(QPoint(ink.left() / kSupersampling, ink.top() / kSupersampling),
+                    QPoint(ink.right() / kSupersampling, ink.bottom() / kSupersampling))
+            & cells;
+        image.fill(rgb);
+    }
+    if (cells.isEmpty())
+        return image;
+    const QRect area(cells.topLeft() * kSupersampling, cells.size() * kSupersampling);
     {
         QPainter painter(&work);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setPen(Qt::white);
-        DrawGlyphByGlyph(painter, font, metrics.ascent(), text);
+        DrawGlyphByGlyph(painter, font, metrics.ascent(), text, placed);
     }
-
-    QImage image(width, height, kBitmapFormat);
     if (grey)
-        ReduceFourByFour<uchar>(work, colour & RGB_MASK, image);
+        ReduceFourByFour<uchar>(work, rgb, cells, image);
     else
-        ReduceFourByFour<QRgb>(work, colour & RGB_MASK, image);
+        ReduceFourByFour<QRgb>(work, rgb, cells, image);
     return image;
 }

@@ -107,6 +107,11 @@ private slots:
         QTest::newRow("hangul fallback") << QStringLiteral("\uC124\uB0A0 Seollal") << 30;
         QTest::newRow("controls") << QStringLiteral("Canon\nEOS\f5D\v\u0085x\ty") << 30;
         QTest::newRow("line separator") << QStringLiteral("x\u2028yz\u2029w") << 30;
+        // Only the cells the glyphs may touch are drawn: glyphs that reach
+        // beyond their advance or the ascent, and the calendar's large sizes.
+        QTest::newRow("overhangs") << QStringLiteral("j\u00C5gyf\u0192 ") << 60;
+        QTest::newRow("calendar day") << QStringLiteral("31") << 150;
+        QTest::newRow("calendar month number") << QStringLiteral("12") << 428;
     }
     void samePixelsAsOneDrawText()
     {
