@@ -70,8 +70,12 @@ void TForm1::WriteChosenFile(const QString& file, const std::function<void()>& w
     // camera card) is still the photo.
     for (const QString& source : m_page.sourceFiles) {
         if (IsSameFile(file, source)) {
-            ShowError(QStringLiteral("The page was not saved: %1 is the file %2 the page is made from.")
-                          .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(source)));
+            const QString shown = QDir::toNativeSeparators(file);
+            ShowError(QFileInfo(file) == QFileInfo(source)
+                    ? QStringLiteral("The page was not saved: %1 is a file the page is made from.").arg(shown)
+                    : QStringLiteral("The page was not saved: %1 is %2 under another name, a file the page is made "
+                                     "from.")
+                          .arg(shown, QDir::toNativeSeparators(source)));
             return;
         }
     }
