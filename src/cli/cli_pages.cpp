@@ -17,6 +17,7 @@
 #include "pages/photo_page.h"
 #include "pages/sheet_builder.h"
 #include "raster/builtin_pictures.h"
+#include "raster/picture_file.h"
 #include "raster/picture_loader.h"
 #include "raster/text_image.h"
 
@@ -26,6 +27,8 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+
+#include <map>
 
 #include <memory>
 
@@ -96,9 +99,54 @@ std::string Help(std::string_view command, std::string_view more = {})
 // What building one page gave: the messages of its failure and of a
 // warning (empty when none), and its layers with --layers-json.
 struct PageOutcome {
+    QString path; // where the page goes
     std::string error;
     std::string warning;
     std::string json; // with --layers-json
+};
+
+// The files a run has put in place, and what the files it writes after its
+// pages (the layers file, the PDF) must not replace: an input, or a page or
+// file the run itself wrote, whatever the spelling of the name.
+class RunOutputs {
+public:
+    explicit RunOutputs(const PageOptions& options)
+        : m_options(options)
+    {
+    }
+
+    void Add(const QString& path)
+    {
+        if (const std::optional<FileIdentity> identity = IdentityOf(NativePath(path)))
+            m_written.emplace(*identity, path.toStdString());
+    }
+
+    // Adds the pages that were written.
+    void AddPages(const std::vector<PageOutcome>& outcomes)
+    {
+        for (const PageOutcome& outcome : outcomes) {
+            if (outcome.error.empty() && !outcome.path.isEmpty())
+                Add(outcome.path);
+        }
+    }
+
+    // How a message names the file at `path` that must stay, or nothing.
+    std::optional<std::string> ClashAt(const QString& path) const
+    {
+        if (std::optional<std::string> input = m_options.InputAt(path))
+            return input;
+        const std::optional<FileIdentity> identity = IdentityOf(NativePath(path));
+        if (!identity)
+            return std::nullopt;
+        const auto found = m_written.find(*identity);
+        if (found == m_written.end())
+            return std::nullopt;
+        return "the file " + found->second + " this run wrote";
+    }
+
+private:
+    const PageOptions& m_options;
+    std::map<FileIdentity, std::string> m_written;
 };
 
 // The page file name of each photo: its file name without the extension,
@@ -151,6 +199,7 @@ void WritePage(const Page& page, const PageOptions& options, const QString& name
     BatchFiles& files, PdfPageImage* pdfPage = nullptr)
 {
     const QString path = OutputPath(options, name);
+    outcome.path = path;
     if (const std::optional<std::string> input = options.InputAt(path)) {
         outcome.error = path.toStdString() + ": not written, it is " + *input;
         return;
@@ -187,7 +236,7 @@ void MakeOutDir(const PageOptions& options)
 }
 
 // Writes the layers of the pages that were built, in build order.
-bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>& pages)
+bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>& pages, RunOutputs& outputs)
 {
     if (!options.layersJson)
         return true;
@@ -196,8 +245,8 @@ bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>&
         if (!json.empty())
             built.push_back(json);
     }
-    if (const std::optional<std::string> input = options.InputAt(*options.layersJson)) {
-        ReportError(options.layersJson->toStdString() + ": not written, it is " + *input);
+    if (const std::optional<std::string> kept = outputs.ClashAt(*options.layersJson)) {
+        ReportError(options.layersJson->toStdString() + ": not written, it is " + *kept);
         return false;
     }
     const std::string text = LayersJsonArray(built);
@@ -213,16 +262,17 @@ bool WriteLayersJson(const PageOptions& options, const std::vector<std::string>&
         ReportError(saved.error.toStdString());
         return false;
     }
+    outputs.Add(*options.layersJson);
     return true;
 }
 
 // With --pdf, writes the pages built, in build order, into the one PDF.
-bool WritePagesPdf(const PageOptions& options, const std::vector<PdfPageImage>& pages)
+bool WritePagesPdf(const PageOptions& options, const std::vector<PdfPageImage>& pages, RunOutputs& outputs)
 {
     if (!options.pdf)
         return true;
-    if (const std::optional<std::string> input = options.InputAt(*options.pdf)) {
-        ReportError(options.pdf->toStdString() + ": not written, it is " + *input);
+    if (const std::optional<std::string> kept = outputs.ClashAt(*options.pdf)) {
+        ReportError(options.pdf->toStdString() + ": not written, it is " + *kept);
         return false;
     }
     std::vector<PdfPageImage> built;
@@ -234,14 +284,18 @@ bool WritePagesPdf(const PageOptions& options, const std::vector<PdfPageImage>& 
         return false;
     }
     const SaveResult saved = WritePdf(built, options.paper, *options.pdf);
-    if (!saved.ok())
+    if (!saved.ok()) {
         ReportError(saved.error.toStdString());
-    return saved.ok();
+        return false;
+    }
+    outputs.Add(*options.pdf);
+    return true;
 }
 
 // Prints the pages' messages in build order and writes the layers; the exit status.
-int ReportOutcomes(const PageOptions& options, const std::vector<PageOutcome>& outcomes)
+int ReportOutcomes(const PageOptions& options, const std::vector<PageOutcome>& outcomes, RunOutputs& outputs)
 {
+    outputs.AddPages(outcomes);
     int status = kExitOk;
     std::vector<std::string> json;
     for (const PageOutcome& outcome : outcomes) {
@@ -253,7 +307,7 @@ int ReportOutcomes(const PageOptions& options, const std::vector<PageOutcome>& o
         }
         json.push_back(outcome.json);
     }
-    return WriteLayersJson(options, json) ? status : kExitFailed;
+    return WriteLayersJson(options, json, outputs) ? status : kExitFailed;
 }
 
 } // namespace
@@ -310,7 +364,8 @@ int RunPage(std::span<const std::string> args)
     });
     files.Finish();
     progress.End();
-    return ReportOutcomes(options, outcomes);
+    RunOutputs outputs(options);
+    return ReportOutcomes(options, outcomes, outputs);
 }
 
 int RunCalendar(std::span<const std::string> args)
@@ -385,8 +440,9 @@ int RunCalendar(std::span<const std::string> args)
     });
     files.Finish();
     progress.End();
-    const int status = ReportOutcomes(options, outcomes);
-    return WritePagesPdf(options, pdfPages) ? status : kExitFailed;
+    RunOutputs outputs(options);
+    const int status = ReportOutcomes(options, outcomes, outputs);
+    return WritePagesPdf(options, pdfPages, outputs) ? status : kExitFailed;
 }
 
 int RunSheet(std::span<const std::string> args)
@@ -417,6 +473,7 @@ int RunSheet(std::span<const std::string> args)
     int status = kExitOk;
     std::vector<std::string> json;
     std::vector<PdfPageImage> pdfPages;
+    RunOutputs outputs(options);
     Progress progress(count);
     for (int selected = 0, number = 1; selected < count;) {
         SheetRequest request;
@@ -437,6 +494,7 @@ int RunSheet(std::span<const std::string> args)
             BatchFiles files(BatchFiles::Limits {1, {}});
             WritePage(page, options, name, outcome, files, options.pdf ? &pdfPage : nullptr);
             files.Finish();
+            outputs.AddPages({outcome});
             if (outcome.error.empty())
                 pdfPages.push_back(std::move(pdfPage));
             if (!outcome.error.empty()) {
@@ -460,6 +518,6 @@ int RunSheet(std::span<const std::string> args)
         }
     }
     progress.End();
-    const bool pdfWritten = WritePagesPdf(options, pdfPages);
-    return WriteLayersJson(options, json) && pdfWritten ? status : kExitFailed;
+    const bool pdfWritten = WritePagesPdf(options, pdfPages, outputs);
+    return WriteLayersJson(options, json, outputs) && pdfWritten ? status : kExitFailed;
 }

@@ -974,6 +974,47 @@ private slots:
         QCOMPARE(ReadAll(dir.filePath("IMG_0001.JPG")), photo);
     }
 
+    // The layers file and the PDF are written after the pages: one named
+    // like a page of the run (or like the other) would replace what the run
+    // just wrote. It is not written; the page stays.
+    void laterOutputsNeverReplaceThisRunsPages_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("kept"); // in DIR/out, a JPEG page
+        QTest::addColumn<QByteArray>("refused");
+        QTest::newRow("layers file over a page") << QStringList {"page", "--layers-json", "DIR/out/p.jpg"} << "p.jpg"
+                                                 << "DIR/out/p.jpg"_qba;
+        QTest::newRow("PDF over a sheet")
+            << QStringList {"sheet", "two-up", "--pdf", "DIR/out/sheet-001.jpg"} << "sheet-001.jpg"
+            << "DIR/out/sheet-001.jpg"_qba;
+        QTest::newRow("PDF over a calendar page")
+            << QStringList {"calendar", "--month", "2024-05", "--pdf", "DIR/out/./2024-05.jpg"} << "2024-05.jpg"
+            << "DIR/out/./2024-05.jpg"_qba;
+        QTest::newRow("PDF over the layers file")
+            << QStringList {"calendar", "--month", "2024-05", "--layers-json", "DIR/out/both", "--pdf", "DIR/out/both"}
+            << "2024-05.jpg"
+            << "DIR/out/both"_qba;
+    }
+    void laterOutputsNeverReplaceThisRunsPages()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, kept);
+        QFETCH(QByteArray, refused);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(WriteFile(dir.filePath("p.jpg"), MakePhoto({60, 40}, {})));
+        command << "--out"
+                << "DIR/out"
+                << "DIR/p.jpg";
+        command.replaceInStrings("DIR", dir.path());
+        refused.replace("DIR", QFile::encodeName(dir.path()));
+
+        const CliRun run = RunCli(command);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(refused + ": not written, it is the file "), run.err.constData());
+        QVERIFY(!Decode(QDir(dir.filePath("out")).filePath(kept)).isNull());
+    }
+
     // A disk that fills up while the layers file is written (a file size
     // limit whose signal is ignored stands for it): the old file stays whole
     // and the message gives the system's reason.
