@@ -4,14 +4,15 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 SANITIZE   ?= OFF
+TSAN       ?= OFF
 WERROR     ?= $(if $(CI),ON,OFF)
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-              -DFOTAVEL_SANITIZE=$(SANITIZE) -DFOTAVEL_WERROR=$(WERROR)
+              -DFOTAVEL_SANITIZE=$(SANITIZE) -DFOTAVEL_TSAN=$(TSAN) -DFOTAVEL_WERROR=$(WERROR)
 
 FUZZ_TIME  ?= 600
 
-.PHONY: all deps configure build run test bench sanitize-test fuzz clean
+.PHONY: all deps configure build run test bench sanitize-test tsan-test fuzz clean
 
 all: build
 
@@ -36,6 +37,16 @@ bench: build
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
+# The core library's tests and fotavel-cli over a small batch under
+# ThreadSanitizer (in build-tsan/): every hand-over between threads goes
+# through the task runner, which TSan can check. A reported race fails.
+TSAN_OPTIONS ?= halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tools/tsan.supp
+tsan-test:
+	$(MAKE) configure BUILD=build-tsan TSAN=ON
+	cmake --build build-tsan -j $(JOBS) --target core-tests core-link-check
+	cd build-tsan && TSAN_OPTIONS="$(TSAN_OPTIONS)" QT_QPA_PLATFORM=offscreen ctest -L core --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS="$(TSAN_OPTIONS)" bash tools/tsan-cli-batch.sh build-tsan
+
 # Every libFuzzer target under AddressSanitizer and UBSan, each for FUZZ_TIME
 # seconds from its committed seeds; a finding (a crash, a sanitizer report, an
 # input slower than the time limit) stops with an error and lands in
@@ -53,4 +64,4 @@ fuzz:
 	    -artifact_prefix=build-fuzz/ build-fuzz/corpus/jpeg fuzz/jpeg_seeds
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

@@ -3,9 +3,9 @@
 #include "cli/cli_args.h"
 #include "cli/cli_budget.h"
 #include "raster/bitmap_memory.h"
+#include "tasks/task_runner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -70,17 +70,13 @@ void Progress::Show()
 
 void RunParallel(int count, int jobs, const std::function<void(int)>& work)
 {
+    const int parallel = std::max(1, std::min(jobs, count));
     // Each build frees the same few page-sized bitmaps its successor needs.
-    SetBitmapReuseForBuilds(std::min(jobs, count));
-    std::atomic<int> next = 0;
-    const auto worker = [&] {
-        for (int i = next++; i < count; i = next++)
-            work(i);
-    };
-    std::vector<std::jthread> threads;
-    for (int t = 1; t < std::min(jobs, count); ++t)
-        threads.emplace_back(worker);
-    worker();
+    SetBitmapReuseForBuilds(parallel);
+    // The builds have threads of their own, apart from TaskRunner::Shared(),
+    // whose helpers they wait for.
+    TaskRunner builds(parallel - 1);
+    ParallelFor(builds, count, parallel, work);
 }
 
 int DefaultJobs()

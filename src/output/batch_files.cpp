@@ -75,8 +75,7 @@ BatchFiles::~BatchFiles()
         m_stop = true;
     }
     m_changed.notify_all();
-    if (m_committer.joinable())
-        m_committer.join();
+    m_committer.reset(); // runs CommitGroups to its end first
 }
 
 SaveResult BatchFiles::Write(const QString& path, const std::function<void(QIODevice&)>& write, Done done)
@@ -128,8 +127,10 @@ SaveResult BatchFiles::Write(const QString& path, const std::function<void(QIODe
         if (int(m_group.size()) >= m_limits.groupFiles || now - m_groupStart >= m_limits.groupTime) {
             m_full.push_back(std::move(m_group));
             m_group.clear();
-            if (!m_committer.joinable())
-                m_committer = std::thread([this] { CommitGroups(); });
+            if (!m_committer) {
+                m_committer = std::make_unique<TaskRunner>(1);
+                m_committer->Post([this] { CommitGroups(); });
+            }
         }
     }
     m_changed.notify_all();

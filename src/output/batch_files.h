@@ -13,6 +13,7 @@
 // most the group it was writing), and no file costs a flush of its own.
 
 #include "output/jpeg_save.h"
+#include "tasks/task_runner.h"
 
 #include <QString>
 
@@ -20,8 +21,8 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class QIODevice;
@@ -71,7 +72,9 @@ private:
     std::deque<std::vector<Pending>> m_full; // waiting for the committing thread
     bool m_committing = false; // the committing thread is at a group
     bool m_stop = false;
-    std::thread m_committer; // started with the first full group
+    // One thread of the batch's own, which CommitGroups keeps for as long as
+    // the batch lasts (it waits for groups), started with the first full group.
+    std::unique_ptr<TaskRunner> m_committer;
 };
 
 // Removes the temporary files that batches killed before they finished left

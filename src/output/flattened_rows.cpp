@@ -28,7 +28,10 @@ FlattenedRows::FlattenedRows(const Composition& composition, QSize size, const Q
                 m_slotMemory.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     }
     if (m_bandCount > 0)
-        m_worker = std::thread([this] { Work(); });
+        m_worker = RunTask(TaskRunner::Shared(), [this] {
+            Work();
+            return true;
+        });
 }
 
 FlattenedRows::~FlattenedRows()
@@ -38,8 +41,9 @@ FlattenedRows::~FlattenedRows()
         m_stop = true;
     }
     m_changed.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
+    // A task not started yet runs here and sees the stop at once.
+    if (m_worker.Valid())
+        m_worker.Get();
 }
 
 std::exception_ptr FlattenedRows::Failure() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jpeg/jpeg_encoder.h"
+#include "tasks/task_runner.h"
 
 #include <QImage>
 #include <QRect>
@@ -8,19 +9,19 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class Composition;
 
 // The page of FlattenComposition(composition, size, destRect), row by row,
-// flattened in bands of rows by a helper thread while the caller consumes the
-// bands before them: encoding and flattening overlap, and only a few bands
+// flattened in bands of rows by a task on TaskRunner::Shared() while the
+// caller consumes the bands before them: encoding and flattening overlap, and only a few bands
 // are in memory instead of the whole bitmap. The rows are the very pixels
 // FlattenComposition gives (opaque inside destRect, 0 outside).
 //
 // The composition must not change while the rows are read: the caller holds
-// the user-interface thread for the whole command.
+// the user-interface thread for the whole command. The reader is not itself a
+// task of TaskRunner::Shared(): the flattening task waits for it.
 class FlattenedRows : public JpegRowSource {
 public:
     // Short bands: the encoder starts on the first one early and waits for
@@ -36,7 +37,7 @@ public:
     QSize Size() const { return m_size; }
     const uchar* Row(int y) noexcept override;
 
-    // What stopped the helper thread, if anything (nullptr otherwise).
+    // What stopped the flattening task, if anything (nullptr otherwise).
     std::exception_ptr Failure() const;
 
 private:
@@ -52,9 +53,9 @@ private:
     std::vector<QImage> m_slots; // band b lives in slot b % kBandSlots, a window onto m_slotMemory
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_rendered = 0; // bands finished by the helper
+    int m_rendered = 0; // bands finished by the flattening task
     int m_released = 0; // bands the reader is done with
     bool m_stop = false;
     std::exception_ptr m_failure;
-    std::thread m_worker;
+    TaskResult<bool> m_worker; // the flattening task, Work()
 };

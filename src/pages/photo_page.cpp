@@ -8,12 +8,9 @@
 #include "raster/picture_loader.h"
 #include "raster/text_image.h"
 #include "raster/upright.h"
-
-#include <QThread>
-#include <QThreadPool>
+#include "tasks/task_runner.h"
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,35 +18,16 @@
 
 namespace {
 
-// The builder's helpers run on threads that stay alive between builds, so a
-// build reuses the memory the last one freed instead of faulting in fresh
-// pages for every photo. One build keeps up to kBuildThreads of them busy;
-// the pool has room for that many per core, so builds running side by side
-// (one page per core on the command line) never wait for each other's
-// helpers. Threads are made only when a task finds none idle.
-constexpr int kBuildThreads = 3;
-
-QThreadPool& BuildPool()
+// The builder's helpers run on TaskRunner::Shared(), whose threads stay
+// alive between builds, so a build reuses the memory the last one freed
+// instead of faulting in fresh pages for every photo. A build keeps up to
+// three of them busy, and the runner has room for that many per core, so
+// builds running side by side (one page per core on the command line) never
+// wait for each other's helpers.
+template <typename Function, typename... Args> auto RunAside(Function function, Args... args)
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(kBuildThreads * std::max(1, QThread::idealThreadCount()));
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    (void)configured;
-    return pool;
-}
-
-template <typename Function, typename... Args>
-auto RunAside(Function function, Args... args) -> std::future<std::invoke_result_t<Function, Args...>>
-{
-    using Result = std::invoke_result_t<Function, Args...>;
-    auto task = std::make_shared<std::packaged_task<Result()>>(
+    return RunTask(TaskRunner::Shared(),
         [function, ... args = std::move(args)]() mutable { return function(std::move(args)...); });
-    std::future<Result> result = task->get_future();
-    BuildPool().start([task] { (*task)(); });
-    return result;
 }
 
 struct DecodedPhoto {
@@ -257,15 +235,15 @@ struct PhotoPageParts {
 PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened)
 {
     PhotoPageParts parts;
-    std::future<DecodedPhoto> photoTask;
+    TaskResult<DecodedPhoto> photoTask;
     // The decode reads the file's bytes held by `opened`: should anything
     // below throw, the decode must end before they go.
     struct WaitForDecode {
-        std::future<DecodedPhoto>& task;
+        TaskResult<DecodedPhoto>& task;
         ~WaitForDecode()
         {
-            if (task.valid())
-                task.wait();
+            if (task.Valid())
+                task.Wait();
         }
     } waitForDecode {photoTask};
     if (opened.bytes)
@@ -282,10 +260,10 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
     if (request.makerStamp && !parts.texts.maker.isEmpty())
         parts.makerImage = MakeTextImage(parts.texts.maker, points, request.makerColour, request.dotsPerInch);
 
-    if (photoTask.valid())
-        parts.photo = photoTask.get();
-    parts.canvas = canvasTask.get();
-    parts.frame = frameTask.get();
+    if (photoTask.Valid())
+        parts.photo = photoTask.Get();
+    parts.canvas = canvasTask.Get();
+    parts.frame = frameTask.Get();
     return parts;
 }
 
@@ -341,7 +319,7 @@ QSize ReleasePage(Page& page)
     }
     ClearPage(page);
     page.composition.SetCanvas(QImage());
-    RunAside([](std::vector<QImage> pictures) { return pictures.size(); }, std::move(oldPictures));
+    (void)RunAside([](std::vector<QImage> pictures) { return pictures.size(); }, std::move(oldPictures));
     return oldCanvas;
 }
 

@@ -6,13 +6,13 @@
 #include "pages/photo_page.h"
 #include "pages/upright_photo.h"
 #include "raster/bitmap_layer.h"
+#include "tasks/task_runner.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 // The outcome of one decode: a picture, or the reason it did not decode, or
@@ -24,8 +24,8 @@ struct SheetBuilder::Decoded {
     std::exception_ptr exception;
 };
 
-// Worker threads that decode the walk's files in order of the cells, each
-// with a decoder of its own, as fast as they can. Only the walk's own files
+// Tasks on TaskRunner::Shared() that decode the walk's files in order of the
+// cells, each with a decoder of its own, as fast as they can. Only the walk's own files
 // are decoded, so every picture held here is one that becomes a layer of the
 // sheet (or the file after a full grid): the memory beyond the finished sheet
 // is the pictures being decoded, one per thread. Stopping drops what was
@@ -37,16 +37,20 @@ public:
         , m_slots(paths.size())
         , m_progress(progress)
     {
-        m_threads.reserve(threads);
+        m_workers.reserve(threads);
         for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this, scale] { Work(scale); });
+            m_workers.push_back(RunTask(TaskRunner::Shared(), [this, scale] {
+                Work(scale);
+                return true;
+            }));
     }
 
     ~DecodeAhead()
     {
         m_stop = true;
-        for (std::thread& t : m_threads)
-            t.join();
+        // A worker not started yet runs here and stops at once.
+        for (const TaskResult<bool>& worker : m_workers)
+            worker.Wait();
     }
 
     bool Ready(int k) const
@@ -88,7 +92,7 @@ private:
     BuildProgress* const m_progress;
     std::atomic<int> m_claimed = 0;
     std::atomic<bool> m_stop = false;
-    std::vector<std::thread> m_threads;
+    std::vector<TaskResult<bool>> m_workers;
 };
 
 SheetBuilder::Decoded SheetBuilder::DecodeOne(JpegDecoder& decoder, const QString& path)

@@ -6,7 +6,7 @@
 // the sheet onto a page one step at a time, so the window can repaint and go
 // back to its event loop between photos. Nothing here touches widgets.
 //
-// Decoding can run ahead on worker threads. The page comes out the same
+// Decoding can run ahead on tasks of TaskRunner::Shared(). The page comes out the same
 // either way: the photos in cell order, the first failure ending the sheet at
 // the failing file, and the file after a full grid decoded once only to find
 // out whether it fails.
@@ -36,8 +36,8 @@ struct SheetRequest {
     int borderSpin = kDefaultBorderSpin; // the spin's position, used when autoBorder is off
     BorderFill fill;
     // 0 decodes on the stepping thread, inside Step, with one decoder for
-    // the whole sheet. More starts that many worker threads, each with its
-    // own decoder, that decode the sheet's files ahead of the steps; each
+    // the whole sheet. More starts that many decode tasks on
+    // TaskRunner::Shared(), each with its own decoder, that decode the sheet's files ahead of the steps; each
     // decode done is reported as BuildProgress::WorkReady.
     int decodeThreads = 0;
 };
