@@ -4,6 +4,8 @@
 Each seed is a few hundred bytes: JPEG files with an Exif APP1 segment in
 both byte orders, a JPEG file with comment and APP13 segments, and TIFF files
 in both byte orders. Every directory the reader acts on appears at least once.
+One more seed is a whole 64 KB segment of directories that share their
+entries, the costliest input known, which must stay within the time limit.
 """
 import os
 import struct
@@ -56,6 +58,27 @@ def segment(code, body):
     return bytes([0xFF, code]) + struct.pack(">H", len(body) + 2) + body
 
 
+def shared_directories():
+    """The costliest APP1 segment known, 65535 bytes (as bench/exif/exif_crafted.h
+    makes it): IFD0 fills the segment with 5459 entries; entry 2k (k < 63) points
+    at the directory whose entries begin at entry 2k + 2, whose count (5300) is
+    the low half of the value offset of the Make entry before it; every other
+    entry is a Make entry of 65000 bytes from offset 5300."""
+    length = 65535
+    body = bytearray(length - 2)
+    body[0:14] = b"Exif\0\0MM\x00\x2a\x00\x00\x00\x08"
+    tiff_at = 6
+    entries = (length - 8 - 10) // 12
+    struct.pack_into(">H", body, tiff_at + 8, entries)
+    for i in range(entries):
+        at = tiff_at + 10 + 12 * i
+        if i % 2 == 0 and i // 2 < 63:
+            struct.pack_into(">HHII", body, at, EXIF_IFD, LONG, 1, 8 + 12 * (i + 2))
+        else:
+            struct.pack_into(">HHII", body, at, MAKE, ASCII, 65000, 5300)
+    return segment(0xE1, bytes(body))
+
+
 SOI, SOS = b"\xFF\xD8", b"\xFF\xDA\x00\x02"
 JFIF = segment(0xE0, b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0")
 
@@ -63,6 +86,7 @@ seeds = {
     "jpeg_le.jpg": SOI + JFIF + segment(0xE1, b"Exif\0\0" + tiff(b"II")) + SOS,
     "jpeg_be.jpg": SOI + segment(0xE1, b"Exif\0\0" + tiff(b"MM")) + SOS,
     "jpeg_com_app13.jpg": SOI + b"\xFF" + segment(0xFE, b"comment") + segment(0xED, b"Photoshop 3.0\0") + SOS,
+    "jpeg_shared_directories.jpg": SOI + shared_directories() + SOS,
     "tiff_le.tif": tiff(b"II"),
     "tiff_be.tif": tiff(b"MM"),
 }
