@@ -95,9 +95,10 @@ ChildRun RunChild(const std::vector<std::string>& args)
     return run;
 }
 
-// Times `args` (OUT is replaced by a fresh folder's path) once per iteration
-// and reports the largest peak memory of the runs.
-void TimeChild(benchmark::State& state, std::vector<std::string> args)
+// Times `args` with the first `photos` photos (OUT is replaced by a fresh
+// folder's path) once per iteration and reports the largest peak memory of
+// the runs.
+void TimeChild(benchmark::State& state, std::vector<std::string> args, int photos = kPhotoCount)
 {
     if (Photos().paths.isEmpty()) {
         state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
@@ -105,7 +106,7 @@ void TimeChild(benchmark::State& state, std::vector<std::string> args)
     }
     QTemporaryDir out;
     std::replace(args.begin(), args.end(), std::string("OUT"), out.path().toStdString());
-    for (const QString& photo : Photos().paths)
+    for (const QString& photo : Photos().paths.mid(0, photos))
         args.push_back(photo.toStdString());
     double peak = 0;
     for (auto _ : state) {
@@ -134,5 +135,25 @@ void BM_CliPage64Photos(benchmark::State& state)
     TimeChild(state, {FOTAVEL_CLI_PATH, "page", "--out", "OUT", "--jobs", std::to_string(AllowedCores())});
 }
 BENCHMARK(BM_CliPage64Photos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Twelve calendar months from twelve photos, each page on a core of its own,
+// against the floor that writes pages of the calendar's size: the photo's
+// rows in their border, then the calendar area's rows, left plain.
+constexpr int kCalendarMonths = 12;
+
+void BM_CliCalendarFloor12Months(benchmark::State& state)
+{
+    TimeChild(state, {FOTAVEL_PAGE_FLOOR_PATH, "--calendar", "OUT", std::to_string(AllowedCores())}, kCalendarMonths);
+}
+BENCHMARK(BM_CliCalendarFloor12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_CliCalendar12Months(benchmark::State& state)
+{
+    TimeChild(state,
+        {FOTAVEL_CLI_PATH, "calendar", "--month", "2026-01", "--months", std::to_string(kCalendarMonths), "--out",
+            "OUT", "--jobs", std::to_string(AllowedCores())},
+        kCalendarMonths);
+}
+BENCHMARK(BM_CliCalendar12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

@@ -3,9 +3,11 @@
 // at the page's size (floating-point DCT, quality 100, baseline), one thread
 // per job taking the next photo, each page written to OUT_DIR/NAME.jpg. No
 // page bitmap, no layers, no stamps: the least work that writes pages of
-// the same size from the same photos.
+// the same size from the same photos. With --calendar the pages have the
+// calendar page's size, trunc(width / 4 * 3) more rows below the photo, which
+// the floor leaves plain.
 //
-//   fotavel-page-floor OUT_DIR JOBS PHOTO...
+//   fotavel-page-floor [--calendar] OUT_DIR JOBS PHOTO...
 
 #include <algorithm>
 #include <atomic>
@@ -48,7 +50,7 @@ std::string PageName(const std::string& photo)
 
 // One page: libjpeg's default error handling ends the program on a broken
 // file, which a floor over known sample photos does not meet.
-bool WritePage(const char* photo, const std::string& outDir)
+bool WritePage(const char* photo, const std::string& outDir, bool calendar)
 {
     std::vector<unsigned char> bytes;
     if (!ReadFile(photo, bytes))
@@ -64,6 +66,7 @@ bool WritePage(const char* photo, const std::string& outDir)
     const int width = static_cast<int>(in.output_width);
     const int height = static_cast<int>(in.output_height);
     const int border = width / kAutoBorderDivisor;
+    const int calendarRows = calendar ? width * 3 / 4 : 0; // trunc(width / 4 * 3)
 
     const std::string path = outDir + '/' + PageName(photo);
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -77,7 +80,7 @@ bool WritePage(const char* photo, const std::string& outDir)
     jpeg_create_compress(&out);
     jpeg_stdio_dest(&out, file);
     out.image_width = static_cast<JDIMENSION>(width + 2 * border);
-    out.image_height = static_cast<JDIMENSION>(height + 2 * border);
+    out.image_height = static_cast<JDIMENSION>(height + calendarRows + 2 * border);
     out.input_components = 4;
     out.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&out);
@@ -98,7 +101,7 @@ bool WritePage(const char* photo, const std::string& outDir)
         jpeg_read_scanlines(&in, &photoLine, 1);
         jpeg_write_scanlines(&out, &line, 1);
     }
-    for (int y = 0; y < border; ++y)
+    for (int y = 0; y < calendarRows + border; ++y)
         jpeg_write_scanlines(&out, &plainLine, 1);
     jpeg_finish_compress(&out);
     jpeg_destroy_compress(&out);
@@ -111,8 +114,13 @@ bool WritePage(const char* photo, const std::string& outDir)
 
 int main(int argc, char** argv)
 {
+    const bool calendar = argc > 1 && std::string(argv[1]) == "--calendar";
+    if (calendar) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fputs("usage: fotavel-page-floor OUT_DIR JOBS PHOTO...\n", stderr);
+        std::fputs("usage: fotavel-page-floor [--calendar] OUT_DIR JOBS PHOTO...\n", stderr);
         return 2;
     }
     const std::string outDir = argv[1];
@@ -122,7 +130,7 @@ int main(int argc, char** argv)
     std::atomic<bool> ok = true;
     const auto worker = [&] {
         for (int i = next++; i < count; i = next++) {
-            if (!WritePage(argv[3 + i], outDir))
+            if (!WritePage(argv[3 + i], outDir, calendar))
                 ok = false;
         }
     };
