@@ -128,3 +128,10 @@ void ReportError(std::string_view message)
 {
     PrintError(ErrorLine(message));
 }
+
+std::string FileFailure(std::string_view file, std::string_view reason)
+{
+    if (!file.empty() && reason.find(file) != std::string_view::npos)
+        return std::string(reason);
+    return std::string(file) + ": " + std::string(reason);
+}

@@ -72,3 +72,9 @@ std::string EscapePath(std::string_view path);
 // standard error.
 std::string ErrorLine(std::string_view message);
 void ReportError(std::string_view message);
+
+// "FILE: REASON", the message of a file that failed. The file readers name
+// the file in what they say of opening or reading it ("Cannot read FILE:
+// it is a folder"); such a reason is the message as it is, so that no
+// message names its file twice.
+std::string FileFailure(std::string_view file, std::string_view reason);

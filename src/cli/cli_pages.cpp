@@ -351,7 +351,7 @@ int RunPage(std::span<const std::string> args)
             Page page;
             const PhotoPageResult result = BuildPhotoPage(request, page);
             if (!result.Ok()) {
-                outcome.error = request.path.toStdString() + ": " + result.error.toStdString();
+                outcome.error = FileFailure(request.path.toStdString(), result.error.toStdString());
             } else {
                 if (result.photoTruncated)
                     outcome.warning = EndsEarly(request.path);
@@ -423,7 +423,7 @@ int RunCalendar(std::span<const std::string> args)
             Page page;
             const CalendarPageResult result = BuildCalendarPage(request, page);
             if (result.status == PageBuildStatus::PhotoFailed) {
-                outcome.error = path.toStdString() + ": " + result.error.toStdString();
+                outcome.error = FileFailure(path.toStdString(), result.error.toStdString());
             } else {
                 if (result.photoTruncated)
                     outcome.warning = EndsEarly(path);
@@ -508,7 +508,8 @@ int RunSheet(std::span<const std::string> args)
         }
         const int lastPlaced = selected + end.photosPlaced - 1;
         if (end.failure) {
-            progress.Message(ErrorLine(end.failure->path.toStdString() + ": " + end.failure->reason.toStdString()));
+            progress.Message(
+                ErrorLine(FileFailure(end.failure->path.toStdString(), end.failure->reason.toStdString())));
             status = kExitFailed;
             selected = end.failure->fileIndex + 1;
         } else if (lastPlaced >= count - 1) {

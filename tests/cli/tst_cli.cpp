@@ -261,6 +261,8 @@ private slots:
         const CliRun run = RunCli(args << photo);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(photo.toUtf8()) && run.err.contains(reason), run.err.constData());
+        // Named once: the reader's reason names the file already.
+        QVERIFY2(run.err.count(photo.toUtf8()) == 1, run.err.constData());
         QVERIFY(!QFileInfo::exists(dir.filePath("out/photo.jpg")));
     }
 
