@@ -5,11 +5,13 @@
 #include "calendar/holiday_list.h"
 #include "calendar/month_text.h"
 #include "compose/page.h"
+#include "jpeg/jpeg_encoder.h"
 #include "pages/frame_image.h"
 #include "pages/photo_page.h"
 #include "pages/upright_photo.h"
 #include "raster/fonts.h"
 #include "raster/text_image.h"
+#include "raster/upright.h"
 
 #include <algorithm>
 #include <memory>
@@ -103,6 +105,25 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     for (const QString& file : {request.path, request.frame.path, request.title.path}) {
         if (!file.isEmpty())
             page.sourceFiles.append(file);
+    }
+    // Refused from the header, before the photo is decoded: a page no JPEG
+    // file can hold could never be saved.
+    if (const std::optional<QSize> stored = PictureSizeFromHeader(request.path)) {
+        const QSize upright = SwapsSides(PhotoOrientation(request.path)) ? stored->transposed() : *stored;
+        const int border = ResolveBorderWidth(upright.width(), request.autoBorder, request.borderSpin);
+        const CalendarGeometry planned = ComputeCalendarGeometry(upright.width(), upright.height(), border);
+        if (planned.canvasWidth > kMaxJpegSide || planned.canvasHeight > kMaxJpegSide) {
+            SetFailureCanvas(page.composition, page.composition.CanvasSize());
+            CalendarPageResult result;
+            result.status = PageBuildStatus::PhotoFailed;
+            result.error = QStringLiteral("With its border and calendar the page would be %1 x %2 pixels; a JPEG file "
+                                          "holds at most %3 pixels a side.")
+                               .arg(planned.canvasWidth)
+                               .arg(planned.canvasHeight)
+                               .arg(kMaxJpegSide);
+            result.message = PhotoLoadFailureMessage(request.path, result.error);
+            return result;
+        }
     }
     LoadedPicture loaded = LoadUprightPhoto(request.path);
     if (!loaded.Ok()) {

@@ -1,15 +1,8 @@
 #include "cli/cli_budget.h"
 
 #include "jpeg/jpeg_decoder.h"
-#include "jpeg/jpeg_error.h"
 #include "pages/border.h"
-#include "raster/input_file.h"
-#include "raster/picture_file.h"
 #include "raster/picture_loader.h"
-
-#include <QBuffer>
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <charconv>
@@ -25,10 +18,6 @@ namespace {
 
 // v1 writes "no limit" as the largest page-aligned 64-bit value.
 constexpr std::int64_t kNoLimitAbove = std::int64_t(1) << 62;
-
-// The start of a file read for its header: enough for the EXIF, ICC and XMP
-// segments that come before a JPEG frame header in camera files.
-constexpr std::int64_t kHeaderPrefix = 1 << 20;
 
 // Per pixel of the page: the photo (4 bytes) and the canvas (4) in ARGB32,
 // and 2 for a progressive JPEG's coefficients and the bands in flight.
@@ -111,23 +100,6 @@ std::optional<int> CgroupCpuQuota()
     return least;
 }
 
-std::optional<QSize> SizeFromBytes(const QString& path, const FileBytes& bytes)
-{
-    if (IsJpegPath(path)) {
-        try {
-            const JpegSize size = JpegDecoder::ReadSize(ViewOf(bytes));
-            return QSize(size.width, size.height);
-        } catch (const JpegError&) {
-            return std::nullopt;
-        }
-    }
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data.get()), qsizetype(bytes.size));
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
-    const QSize size = reader.size();
-    return size.isValid() ? std::optional(size) : std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::int64_t> ParseCgroupMemoryLimit(std::string_view text)
@@ -177,23 +149,6 @@ std::int64_t PageMemoryEstimate(QSize size)
 {
     const std::int64_t border = 2 * kMaxBorderWidth;
     return (std::int64_t(size.width()) + border) * (std::int64_t(size.height()) + border) * kBytesPerPagePixel;
-}
-
-std::optional<QSize> PictureSizeFromHeader(const QString& path)
-{
-    InputFile file(NativePath(path));
-    if (!file.Ok())
-        return std::nullopt;
-    FileBytes prefix;
-    prefix.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(kHeaderPrefix));
-    prefix.size = file.Read(std::span(prefix.data.get(), std::size_t(kHeaderPrefix)));
-    if (const std::optional<QSize> size = SizeFromBytes(path, prefix))
-        return size;
-    // A header further in than the prefix: the whole file, as the build reads it.
-    if (file.Size() <= kHeaderPrefix)
-        return std::nullopt;
-    const FileBytes whole = ReadPictureFile(path);
-    return whole.Ok() ? SizeFromBytes(path, whole) : std::nullopt;
 }
 
 MemoryBudget::MemoryBudget(std::int64_t bytes)

@@ -38,11 +38,6 @@ int ProcessCpuCount();
 // being flattened and encoded.
 std::int64_t PageMemoryEstimate(QSize size);
 
-// The size of the picture in the file at `path` as its header gives it
-// (JPEG files by their extension, other formats through Qt), read from the
-// start of the file; nothing when no header can be read.
-std::optional<QSize> PictureSizeFromHeader(const QString& path);
-
 // Admits work against a number of bytes. Acquire waits until its bytes fit
 // beside those held; a claim larger than the whole budget waits until nothing
 // is held and then runs alone, so every claim is admitted in the end.

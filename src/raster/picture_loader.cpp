@@ -56,3 +56,45 @@ LoadedPicture LoadPicture(const QString& path, int orientation)
                            .arg(image.height());
     return result;
 }
+
+namespace {
+
+// The start of a file read for its header: enough for the EXIF, ICC and XMP
+// segments that come before a JPEG frame header in camera files.
+constexpr std::int64_t kHeaderPrefix = 1 << 20;
+
+std::optional<QSize> SizeFromBytes(const QString& path, const FileBytes& bytes)
+{
+    if (IsJpegPath(path)) {
+        try {
+            const JpegSize size = JpegDecoder::ReadSize(ViewOf(bytes));
+            return QSize(size.width, size.height);
+        } catch (const JpegError&) {
+            return std::nullopt;
+        }
+    }
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data.get()), qsizetype(bytes.size));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
+    const QSize size = reader.size();
+    return size.isValid() ? std::optional(size) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QSize> PictureSizeFromHeader(const QString& path)
+{
+    InputFile file(NativePath(path));
+    if (!file.Ok())
+        return std::nullopt;
+    FileBytes prefix;
+    prefix.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(kHeaderPrefix));
+    prefix.size = file.Read(std::span(prefix.data.get(), std::size_t(kHeaderPrefix)));
+    if (const std::optional<QSize> size = SizeFromBytes(path, prefix))
+        return size;
+    // A header further in than the prefix: the whole file, as a decode reads it.
+    if (file.Size() <= kHeaderPrefix)
+        return std::nullopt;
+    const FileBytes whole = ReadPictureFile(path);
+    return whole.Ok() ? SizeFromBytes(path, whole) : std::nullopt;
+}

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 // A picture read from a file: the bitmap (ARGB32), or a null bitmap and the
 // reason it could not be read.
 struct LoadedPicture {
@@ -24,4 +26,10 @@ bool IsJpegPath(const QString& path);
 // size, every other format to Qt's image reader. A JPEG comes back opaque.
 // The picture is turned upright by the EXIF `orientation` given (see
 // raster/upright.h); 1 keeps it as stored.
+// The size of the picture in the file at `path` as its header gives it
+// (JPEG files by their extension, other formats through Qt), read from the
+// start of the file, before anything is decoded; nothing when no header can
+// be read.
+std::optional<QSize> PictureSizeFromHeader(const QString& path);
+
 LoadedPicture LoadPicture(const QString& path, int orientation = kOrientationUpright);

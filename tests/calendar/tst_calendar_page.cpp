@@ -5,6 +5,7 @@
 #include "calendar/month_text.h"
 #include "compose/page.h"
 #include "compose/selection_band.h"
+#include "jpeg/jpeg_encoder.h"
 #include "raster/fonts.h"
 #include "raster/text_image.h"
 #include "test_helpers.h"
@@ -371,16 +372,43 @@ private slots:
     }
 
     // A photo that does not load blackens the old page and leaves no layers.
+    // A photo whose page no JPEG file could hold is refused from its header
+    // (65400 x 100 passes the megapixel limit; with its border of 100 the
+    // page is 65600 wide), and the message says why.
+    void aBadPhotoAfterAPage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: no file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << QString();
+        QByteArray wide = EncodeJpeg(Filled(16, 16, 0xFF808080), 90);
+        const qsizetype sof = wide.indexOf(QByteArray("\xFF\xC0", 2));
+        wide[sof + 5] = char(0x00); // height 100
+        wide[sof + 6] = char(0x64);
+        wide[sof + 7] = char(0xFF); // width 65400 = FF 78
+        wide[sof + 8] = char(0x78);
+        QTest::newRow("page wider than a JPEG file")
+            << wide
+            << "With its border and calendar the page would be 65600 x 49350 pixels; a JPEG file holds at most "
+               "65500 pixels a side.";
+    }
+
     void aBadPhotoAfterAPage()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         Fixture f(2005, 9, 300, 200);
         Page page;
         QVERIFY(BuildCalendarPage(f.request, page).Ok());
         const QSize oldSize = page.composition.CanvasSize();
-        f.request.path = f.dir.filePath(QStringLiteral("missing.jpg"));
+        f.request.path = f.dir.filePath(QStringLiteral("bad.jpg"));
+        if (!bytes.isEmpty()) {
+            QFile file(f.request.path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
         const CalendarPageResult result = BuildCalendarPage(f.request, page);
         QCOMPARE(result.status, PageBuildStatus::PhotoFailed);
-        QCOMPARE(result.message, QStringLiteral("Not JPG Format !\r\r") + f.request.path);
+        QCOMPARE(result.message,
+            QStringLiteral("Not JPG Format !\r\r") + f.request.path + (reason.isEmpty() ? "" : "\r\r" + reason));
         QVERIFY(!result.border);
         QCOMPARE(page.composition.Count(), 0);
         QVERIFY(page.rows.empty());

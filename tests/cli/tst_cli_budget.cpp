@@ -4,6 +4,7 @@
 
 #include "cli/cli_budget.h"
 #include "jpeg/jpeg_fixtures.h"
+#include "raster/picture_loader.h"
 #include "test_helpers.h"
 
 #include <QBuffer>
