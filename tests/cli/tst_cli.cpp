@@ -547,7 +547,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        constexpr int kPhotos = 160; // more than two groups of 64 pages
+        constexpr int kPhotos = 320; // five groups of 64 pages: killed well before the end
         const QByteArray photo = MakePhoto({600, 400}, {});
         QStringList photos;
         for (int i = 0; i < kPhotos; ++i) {
