@@ -7,6 +7,12 @@
 
 namespace {
 
+// The handles' half size in target pixels: HandleSize view pixels.
+int DeviceHandleSize(int handleSize, const LayerPaintContext& context)
+{
+    return static_cast<int>(std::lround(handleSize * context.deviceRatio));
+}
+
 // The outline's stipple: two opaque white pixels, two opaque black ones.
 constexpr int kStipplePeriod = 4;
 constexpr int kStippleWhite = 2;
@@ -134,7 +140,7 @@ void TRubberbandLayer::Paint(QPainter& painter, const LayerPaintContext& context
     if (!m_resizeLocked) {
         const QColor fill = OpaqueColor(m_handleFill);
         const QColor frame = OpaqueColor(m_handleFrame);
-        const int s = m_handleSize;
+        const int s = DeviceHandleSize(m_handleSize, context);
         const auto handle = [&](int x, int y) {
             const QRect square(x - s, y - s, 2 * s, 2 * s);
             if (!square.intersects(clip))
@@ -163,7 +169,7 @@ void TRubberbandLayer::Paint(QPainter& painter, const LayerPaintContext& context
 QRect TRubberbandLayer::PaintBounds(const LayerPaintContext& context) const
 {
     const ViewEdges r = ViewRect(context.mapping);
-    const int margin = m_handleSize + 1;
+    const int margin = DeviceHandleSize(m_handleSize, context) + 1;
     return QRect(QPoint(r.left - margin, r.top - margin), QPoint(r.right + margin, r.bottom + margin));
 }
 

@@ -208,13 +208,15 @@ template <typename Draw> void PaintInRegion(QPainter& painter, const QRegion& re
 
 } // namespace
 
-void RenderComposition(QPainter& painter, const Composition& composition, const ViewMapping& mapping, const QRect& area)
+void RenderComposition(QPainter& painter, const Composition& composition, const ViewMapping& mapping, const QRect& area,
+    double deviceRatio)
 {
     if (area.isEmpty())
         return;
     const QSize canvasSize = composition.CanvasSize();
-    const LayerPaintContext context {
-        mapping, PixelRect(mapping.ToTarget(FloatRect {0, 0, float(canvasSize.width()), float(canvasSize.height())}))};
+    const LayerPaintContext context {mapping,
+        PixelRect(mapping.ToTarget(FloatRect {0, 0, float(canvasSize.width()), float(canvasSize.height())})),
+        deviceRatio};
 
     // From the top down: each visible layer may draw where no opaque layer
     // above it covers the area.

@@ -117,10 +117,11 @@ private:
 // and the layers are left as they were. Parts hidden under opaque layers are
 // not drawn at all.
 //
-// For the view: area = the region to repaint, mapping = zoom and scroll.
+// For the view: area = the region to repaint, mapping = zoom and scroll, both
+// in device pixels, and deviceRatio the device pixels per view pixel.
 // For a flattened bitmap of canvas size: area = (0, 0, width, height) and the
 // identity mapping; paint into a Format_ARGB32_Premultiplied image cleared to
 // 0 (drawing into plain ARGB32 works but is several times slower), then
 // convert to kBitmapFormat.
-void RenderComposition(
-    QPainter& painter, const Composition& composition, const ViewMapping& mapping, const QRect& area);
+void RenderComposition(QPainter& painter, const Composition& composition, const ViewMapping& mapping, const QRect& area,
+    double deviceRatio = 1.0);

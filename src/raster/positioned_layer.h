@@ -62,10 +62,13 @@ class PositionedLayer;
 using LayerMouseHandler = std::function<void(PositionedLayer& layer, const LayerMouseEvent& event)>;
 
 // What a layer needs to paint itself: the mapping and the pixel rectangle of
-// the whole canvas in the target (cropped layers stay inside it).
+// the whole canvas in the target (cropped layers stay inside it), and the
+// target pixels per view pixel (2 in the view on a 200 % screen), by which
+// marks sized in view pixels (the band's handles) scale.
 struct LayerPaintContext {
     ViewMapping mapping;
     QRect canvasRect;
+    double deviceRatio = 1.0;
 };
 
 // A member of a Composition's layer stack with a location. The page layers

@@ -199,7 +199,7 @@ void ImgView::DrawCanvas()
     m_buffer.setDevicePixelRatio(1);
     {
         QPainter painter(&m_buffer);
-        RenderComposition(painter, *m_composition, mapping, m_buffer.rect());
+        RenderComposition(painter, *m_composition, mapping, m_buffer.rect(), ratio);
     }
     m_buffer.setDevicePixelRatio(ratio);
 }

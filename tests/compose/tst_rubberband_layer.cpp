@@ -94,6 +94,7 @@ private slots:
     void readout_data();
     void readout();
     void paintsOutlineAndHandlesOpaque();
+    void handlesKeepTheirViewSizeOnHiDpi();
     void resizeLockedPaintsNoHandles();
     void hoverSetsTheCursor_data();
     void hoverSetsTheCursor();
@@ -447,6 +448,31 @@ void TestRubberbandLayer::paintsOutlineAndHandlesOpaque()
     QCOMPARE(Pixel(buffer, 29, 9), white);
     QCOMPARE(Pixel(buffer, 27, 7), black);
     QVERIFY(band->PaintBounds({f.mapping, {}}).contains(QRect(QPoint(7, 7), QPoint(52, 42))));
+}
+
+// In a buffer of two device pixels per view pixel the canvas maps at twice
+// the zoom, and the handles are twice as many device pixels: the same size
+// on the screen as at 1.
+void TestRubberbandLayer::handlesKeepTheirViewSizeOnHiDpi()
+{
+    BandFixture f;
+    TRubberbandLayer* band = f.Attach(f.Layer(0), true, false);
+    band->SetLocation({10, 10, 50, 40}); // device 20..100 x 20..80 at zoom 2
+    const ViewMapping device = ViewMapping::Zoom(2.0, {0, 0});
+    QImage buffer(120, 100, QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(Qt::transparent);
+    {
+        QPainter painter(&buffer);
+        band->Paint(painter, {device, QRect(0, 0, 1600, 1200), 2.0});
+    }
+    // Corner handle at (100, 80), half size 3 view pixels = 6 device pixels:
+    // x 94..105, y 74..85, black edge, white fill.
+    QCOMPARE(Pixel(buffer, 94, 74), qRgb(0, 0, 0));
+    QCOMPARE(Pixel(buffer, 105, 85), qRgb(0, 0, 0));
+    QCOMPARE(Pixel(buffer, 95, 75), qRgb(255, 255, 255));
+    QCOMPARE(Pixel(buffer, 104, 84), qRgb(255, 255, 255));
+    QCOMPARE(Pixel(buffer, 106, 86), QRgb(0));
+    QVERIFY(band->PaintBounds({device, {}, 2.0}).contains(QRect(QPoint(14, 14), QPoint(105, 85))));
 }
 
 void TestRubberbandLayer::resizeLockedPaintsNoHandles()
