@@ -44,7 +44,7 @@ list does: the photo in its border, the frame over it and the EXIF stamps in
 the bottom border, and writes it as OUT/NAME.jpg, NAME being the photo's
 file name without its extension; a photo whose name an earlier photo from
 another folder took is written as NAME-2.jpg (NAME-3.jpg, ...), with a
-note. A photo that does not load is reported and the others are built all
+note; a photo named again is built once, with a note. A photo that does not load is reported and the others are built all
 the same. A JPEG file that ends early is built from what it holds, with a
 warning.
 
@@ -185,6 +185,27 @@ std::string EndsEarly(const QString& photo)
     return photo.toStdString() + ": the JPEG data ends early";
 }
 
+// The photos, each file once: a file named again (under the same or another
+// spelling) would only make a copy of its page under a numbered name. A note
+// names each repeat.
+QStringList EachPhotoOnce(const QStringList& photos)
+{
+    std::map<FileIdentity, QString> seen;
+    QStringList once;
+    for (const QString& photo : photos) {
+        if (const std::optional<FileIdentity> identity = IdentityOf(NativePath(photo))) {
+            const auto [first, added] = seen.emplace(*identity, photo);
+            if (!added) {
+                ReportError(photo.toStdString() + ": given again, after " + first->second.toStdString()
+                    + "; its page is built once");
+                continue;
+            }
+        }
+        once.append(photo);
+    }
+    return once;
+}
+
 QString OutputPath(const PageOptions& options, const QString& name)
 {
     return QDir(options.outDir).filePath(name);
@@ -323,7 +344,8 @@ int RunPage(std::span<const std::string> args)
     }
     const PageOptions options = ReadPageOptions(parsed, kExtra);
 
-    const QStringList names = PageNames(options.photos);
+    const QStringList photos = EachPhotoOnce(options.photos);
+    const QStringList names = PageNames(photos);
     MakeOutDir(options);
 
     PhotoPageRequest base;
@@ -336,7 +358,7 @@ int RunPage(std::span<const std::string> args)
     base.dotsPerInch = ScreenDotsPerInch();
     base.fillUnderPhoto = false; // each page is saved as built
 
-    const int count = static_cast<int>(options.photos.size());
+    const int count = static_cast<int>(photos.size());
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
     Progress progress(count);
     BatchFiles files;
@@ -345,7 +367,7 @@ int RunPage(std::span<const std::string> args)
         PageOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
         try {
             PhotoPageRequest request = base;
-            request.path = options.photos[i];
+            request.path = photos[i];
             // Held until the page is let go, after its file is written.
             const MemoryBudget::Lease lease(budget, PageJobMemory(request.path));
             Page page;
@@ -358,7 +380,7 @@ int RunPage(std::span<const std::string> args)
                 WritePage(page, options, names[i], outcome, files);
             }
         } catch (const std::exception& error) {
-            outcome.error = options.photos[i].toStdString() + ": " + error.what();
+            outcome.error = photos[i].toStdString() + ": " + error.what();
         }
         progress.Done(names[i].toStdString());
     });

@@ -453,6 +453,26 @@ private slots:
         QCOMPARE(pages[1].toObject()["layers"].toArray().size(), 1);
     }
 
+    // A photo named again, as it is or spelled another way, is built once:
+    // no copy of its page under a numbered name, a note for each repeat.
+    void pagePhotoGivenAgain()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkpath(dir.filePath("a")));
+        const QString photo = dir.filePath("a/p.jpg");
+        QVERIFY(WriteFile(photo, MakePhoto({60, 40}, {})));
+        const QString again = dir.filePath("a/../a/p.jpg");
+        const QString out = dir.filePath("out");
+        const CliRun run = RunCli({"page", "--out", out, photo, again, photo});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Names(out), QStringList {"p.jpg"});
+        const QList<QByteArray> notes = run.err.trimmed().split('\n');
+        QCOMPARE(notes.size(), 2);
+        QVERIFY2(notes[0].contains(again.toUtf8() + ": given again"), notes[0].constData());
+        QVERIFY2(notes[1].contains(photo.toUtf8() + ": given again"), notes[1].constData());
+    }
+
     // Photos of one name from different folders get numbered pages; a
     // numbered name another photo has as its own is left to that photo.
     void pageNameClash()
