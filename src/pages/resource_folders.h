@@ -11,7 +11,7 @@ enum class ResourceKind { Frames, Titles };
 // The folders listed for frame or title files, in order: the start-up
 // directory, then "fotavel/frames" (or "fotavel/titles") under
 // $XDG_DATA_HOME and under each folder of $XDG_DATA_DIRS, as the XDG base
-// directory specification orders them. A folder that comes twice (the
+// directory rules give them. A folder that comes twice (the
 // start-up directory is one of the others) is listed once, first.
 QStringList ResourceFolders(ResourceKind kind, const QString& startupDir);
 
