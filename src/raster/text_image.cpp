@@ -102,6 +102,33 @@ struct PlacedGlyphs {
     }
 };
 
+// Qt's FreeType engine draws a glyph under 64 pixels from an image it renders
+// with the face's FreeType transform moved to the glyph's subpixel position,
+// and it leaves the face so. The outlines it fills for larger glyphs are loaded
+// through the same face (one per font file and thread, shared by every size)
+// and come out moved by what was left there, which changes antialiased pixels:
+// a text's pixels depended on the texts drawn before it. Making a font engine
+// of the face sets its transform back to no offset; a copy of each run's font
+// at another size makes one, right before the run's outlines are loaded.
+void ClearGlyphOffsets(const QList<QGlyphRun>& runs)
+{
+    for (const QGlyphRun& run : runs) {
+        QRawFont fresh = run.rawFont();
+        fresh.setPixelSize(fresh.pixelSize() + 1);
+    }
+}
+
+// The same for the faces drawText(text) draws with in `font`: those of the
+// text laid out in as many lines as it takes.
+void ClearGlyphOffsets(const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) { }
+    layout.endLayout();
+    ClearGlyphOffsets(layout.glyphRuns());
+}
+
 // drawText(0, ascent, text), one glyph at a time. Qt fills a run of glyphs
 // this large as one path, and its rasterizer slows down with the number of
 // edges that cross a row; glyph by glyph it fills the very same pixels (the
@@ -109,11 +136,14 @@ struct PlacedGlyphs {
 void DrawGlyphByGlyph(QPainter& painter, const QFont& font, int ascent, const QString& text, const PlacedGlyphs& placed)
 {
     if (!placed.valid) {
+        ClearGlyphOffsets(font, text);
         painter.setFont(font);
         painter.drawText(0, ascent, text);
         return;
     }
-    for (const QGlyphRun& run : placed.layout.glyphRuns()) {
+    const QList<QGlyphRun> runs = placed.layout.glyphRuns();
+    ClearGlyphOffsets(runs);
+    for (const QGlyphRun& run : runs) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         QGlyphRun one = run;

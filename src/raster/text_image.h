@@ -33,7 +33,8 @@ int PointsToPixels(int pointSize, qreal dotsPerInch);
 // The result is ARGB32, (trunc(w4 / 4) + 1) x trunc(h4 / 4) pixels for a
 // measure of w4 x h4 of the text and one blank at four times the size; every
 // pixel has the colour's red, green and blue. An empty text still gives the
-// blank's width.
+// blank's width. The pixels follow from the arguments and the installed faces
+// alone, not from the texts drawn before in the process.
 QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch);
 // The same in bold `family` (the Hangul face for Hangul texts).
 QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch, const QString& family);

@@ -242,6 +242,33 @@ private slots:
         }
     }
 
+    // A page shown, then another with smaller stamps, then the first again:
+    // the window saves the file fotavel-cli writes for that photo alone.
+    void stampsAfterSmallerStamps()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(WriteTestFile(dir.filePath("a.jpg"), MakePhoto({240, 160})));
+        QVERIFY(WriteTestFile(dir.filePath("b.jpg"), MakePhoto({900, 600})));
+        QProcess cli;
+        cli.start(
+            QStringLiteral(FOTAVEL_CLI_PATH), {"page", "--maker", "--out", dir.filePath("out"), dir.filePath("b.jpg")});
+        QVERIFY(cli.waitForFinished(120000));
+        QCOMPARE(cli.exitCode(), 0);
+
+        FormFixture fixture(dir.path());
+        TForm1& form = *fixture.form;
+        form.CheckBox8->setChecked(true);
+        QCOMPARE(form.FileListBox1->item(1)->text(), "b.jpg");
+        for (int row : {1, 0, 1})
+            ClickFile(form, row);
+        const QString saved = dir.filePath("window.jpg");
+        SaveAs(form, saved);
+        const QByteArray written = ReadAll(dir.filePath("out/b.jpg"));
+        QVERIFY(!written.isEmpty());
+        QVERIFY(ReadAll(saved) == written);
+    }
+
     // Photos stored turned, o1.jpg to o8.jpg, one for each Exif orientation,
     // of one upright picture. Their pages, 2x2 sheets and calendar pages,
     // made in the window and by fotavel-cli, show the upright picture, and

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -64,6 +65,49 @@ QImage DrawnInOne(const QString& text, int points, Color32 colour)
     return image;
 }
 
+constexpr Color32 kStampColour = 0xFFB0000D;
+
+// `text` as the first text image of a fresh process, as fotavel-cli draws the
+// texts of a page; a null image when that process fails.
+QImage FirstInProcess(const QString& text, int points, const QString& family)
+{
+    QProcess process;
+    process.start(QStringLiteral(TEXT_IMAGE_FIRST_PATH), QStringList());
+    const QString header = QStringLiteral("%1\n%2\n%3\n").arg(points).arg(kStampColour, 0, 16).arg(family);
+    process.write((header + text).toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QImage();
+    return QImage::fromData(process.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32);
+}
+
+// Texts of many sizes at many positions, so that Qt renders the glyphs of the
+// small ones at several subpixel positions; last of all the characters of
+// `text` in small sizes of `family`, each a quarter of a pixel off the grid.
+void DrawOtherTexts(const QString& text, const QString& family)
+{
+    const QString others[] = {QStringLiteral("2024:05:17 09:41:03"), QStringLiteral("Mon Tue Wed Thu Fri Sat Sun"),
+        QStringLiteral("NIKON CORPORATION D70"),
+        QStringLiteral("\uC124\uB0A0 \uCD94\uC11D 5.5 \uC5B4\uB9B0\uC774\uB0A0")};
+    for (int points = 1; points <= 16; ++points) {
+        for (const QString& other : others) {
+            MakeTextImage(other, points, 0xFF000000, 96.0);
+            MakeTextImage(other, points, 0xFF000000, 96.0, kHangulFontFamily);
+        }
+    }
+    QImage canvas(256, 64, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    for (int pixels = 7; pixels < 64; pixels += 8) {
+        QFont font(family);
+        font.setBold(true);
+        font.setPixelSize(pixels);
+        painter.setFont(font);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            painter.drawText(QPointF(pixels * i + 0.25, pixels), text.mid(i, 1));
+    }
+}
+
 } // namespace
 
 class TestTextImage : public QObject {
@@ -118,6 +162,41 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, points);
         QCOMPARE(MakeTextImage(text, points, 0xFF2060FF, 96.0), DrawnInOne(text, points, 0xFF2060FF));
+    }
+
+    // A text's pixels are those it has as the first text of a process (a page
+    // written by fotavel-cli), whatever was drawn before it in this one (the
+    // same page saved from the window): large texts, drawn from outlines,
+    // small ones from glyph images, a drawText, Hangul and a fallback face.
+    void samePixelsWhateverWasDrawnBefore_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("year 17 pt") << QStringLiteral("2025") << 17 << kTextFontFamily;
+        QTest::newRow("date stamp 60 pt") << QStringLiteral("2026:12:22 05:14:26") << 60 << kTextFontFamily;
+        QTest::newRow("maker 30 pt") << QStringLiteral("Canon EOS 5D") << 30 << kTextFontFamily;
+        QTest::newRow("month 13 pt") << QStringLiteral("May") << 13 << kTextFontFamily;
+        QTest::newRow("day number 40 pt") << QStringLiteral("31") << 40 << kTextFontFamily;
+        QTest::newRow("day number 11 pt, glyph images") << QStringLiteral("12") << 11 << kTextFontFamily;
+        QTest::newRow("holiday in Hangul 20 pt")
+            << QStringLiteral("4.30 \uC5B4\uB9B0\uC774\uB0A0") << 20 << kHangulFontFamily;
+        QTest::newRow("hangul fallback 30 pt") << QStringLiteral("\uC124\uB0A0 Seollal") << 30 << kTextFontFamily;
+        QTest::newRow("line break, one drawText") << QStringLiteral("Canon\nEOS 5D") << 30 << kTextFontFamily;
+        QTest::newRow("long text 120 pt, greyscale work") << QString(30, QLatin1Char('W')) << 120 << kTextFontFamily;
+    }
+    void samePixelsWhateverWasDrawnBefore()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        QFETCH(QString, family);
+        const QImage first = FirstInProcess(text, points, family);
+        QVERIFY(!first.isNull());
+        // Drawn once before the others, as the window shows a page before it
+        // saves it: the second time Qt's caches hold what the others left.
+        QCOMPARE(MakeTextImage(text, points, kStampColour, 96.0, family), first);
+        DrawOtherTexts(text, family);
+        QCOMPARE(MakeTextImage(text, points, kStampColour, 96.0, family), first);
     }
 
     void reducesFourByFour_data()
