@@ -36,6 +36,7 @@ class QColorDialog;
 class QComboBox;
 class QFileDialog;
 class QLabel;
+class CornerNote;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -376,7 +377,7 @@ private:
     uint64_t m_opacityGesture = 0; // the opening of PSEdit2's slider
     uint64_t m_fillGesture = 0; // a fill change that checks a radio button on its way
     QLabel* m_dragPicture = nullptr; // shows ImageList2 while a row is dragged
-    QLabel* m_pageNote = nullptr; // ShowPageNote's text, at the foot of the view
+    CornerNote* m_pageNote = nullptr; // ShowPageNote's text, at the foot of the view
     QPoint m_dragOffset; // the press point in the dragged row
     int m_wheelRest = 0; // wheel turn short of a whole notch, in eighths of a degree
 };

@@ -13,6 +13,7 @@
 #include "raster/fonts.h"
 #include "widgets/ImgView.h"
 #include "widgets/PSEdit.h"
+#include "widgets/corner_note.h"
 #include "widgets/file_lists.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
@@ -620,12 +621,11 @@ void TForm1::CreateView()
     Label1->setFont(QFont(kTextFontFamily, 8));
     Label1->hide();
 
-    m_pageNote = Named(new QLabel(ImgView->viewport()), "pageNote");
+    m_pageNote = Named(new CornerNote(ImgView->viewport()), "pageNote");
     m_pageNote->setAutoFillBackground(true);
     m_pageNote->setPalette(yellow);
     m_pageNote->setBackgroundRole(QPalette::Window);
     m_pageNote->setMargin(2);
-    m_pageNote->hide();
 
     Image322 = Named(new ImageControl(ImgView->viewport()), "Image322");
     Image323 = Named(new ImageControl(ImgView->viewport()), "Image323");

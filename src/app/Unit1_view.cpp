@@ -5,6 +5,7 @@
 #include "compose/selection_band.h"
 #include "widgets/ImgView.h"
 #include "widgets/PSEdit.h"
+#include "widgets/corner_note.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,17 +25,7 @@ constexpr int kWheelNotch = 120;
 
 void TForm1::ShowPageNote(const QString& text)
 {
-    if (text.isEmpty()) {
-        m_pageNote->hide();
-        return;
-    }
-    m_pageNote->setText(text);
-    m_pageNote->adjustSize();
-    // In the bottom-left corner, where a sheet's progress bar goes.
-    constexpr int kCornerGap = 8;
-    m_pageNote->move(kCornerGap, ImgView->viewport()->height() - m_pageNote->height() - kCornerGap);
-    m_pageNote->show();
-    m_pageNote->raise();
+    m_pageNote->Show(text);
 }
 
 QString TForm1::TruncatedPhotoNote(const QString& path, bool truncated)

@@ -308,6 +308,14 @@ private slots:
         QVERIFY(!ErrorBox(form));
         QCOMPARE(form.ImgView->Canvas().size(), QSize(320, 220));
         QVERIFY(note->isVisible());
+        // The view narrows (scroll bars coming, a smaller window): the note
+        // stays in its corner, whole.
+        const QWidget* view = note->parentWidget();
+        const int heightBefore = view->height();
+        form.ImgView->resize(form.ImgView->width(), form.ImgView->height() - 60);
+        QTRY_VERIFY(view->height() < heightBefore);
+        QVERIFY2(view->rect().contains(note->geometry()), "the note is cut off");
+        QCOMPARE(note->geometry().bottom(), view->height() - 9);
         QCOMPARE(note->text(), dir.filePath("a.jpg") + QStringLiteral(": the JPEG data ends early"));
         ClickFile(form, 1);
         QVERIFY(!note->isVisible());
