@@ -348,6 +348,9 @@ private:
     // The photo the last sheet stopped on, when it could not be read: the
     // next press starts after it while it is still selected.
     QString m_sheetFailedPath;
+    // The file the border pattern was loaded from (empty for the built-in
+    // one): an input of every page filled with it, never replaced by a save.
+    QString m_patternFile;
 
     void CreateControls();
     // Every keyboard shortcut of the window (Unit1_keys.cpp).

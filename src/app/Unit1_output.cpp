@@ -68,7 +68,10 @@ void TForm1::WriteChosenFile(const QString& file, const std::function<void()>& w
     }
     // The same file under another name (a link, another letter case on a
     // camera card) is still the photo.
-    for (const QString& source : m_page.sourceFiles) {
+    QStringList sources = m_page.sourceFiles;
+    if (!m_patternFile.isEmpty())
+        sources.append(m_patternFile);
+    for (const QString& source : sources) {
         if (IsSameFile(file, source)) {
             const QString shown = QDir::toNativeSeparators(file);
             ShowError(QFileInfo(file) == QFileInfo(source)

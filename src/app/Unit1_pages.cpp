@@ -89,6 +89,7 @@ void TForm1::Image327Click()
         return;
     }
     Image327->SetBitmap(picture.image);
+    m_patternFile = op->selectedFiles().constFirst();
     TilePattern(ImgView->MutableCanvas(), Image327->Bitmap());
     ImgView->Changed();
     CommitEdit(PageEdit::BorderFill, std::exchange(m_fillGesture, 0));

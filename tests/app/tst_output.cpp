@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,6 +97,7 @@ private slots:
     void savesAtGaugeQuality_data();
     void savesAtGaugeQuality();
     void replacesOrKeepsExistingFile();
+    void neverReplacesThePatternFile();
     void cancelAndEmptyPageWriteNothing();
     void menuItemsFollowThePage();
     void wallpaperCommands_data();
@@ -231,6 +233,28 @@ void TestOutput::replacesOrKeepsExistingFile()
     QCOMPARE(ReadAll(path), before);
     QCOMPARE(QDir(m_dir->path()).entryList({"old.jpg*"}, QDir::Files | QDir::Hidden), QStringList {"old.jpg"});
     QVERIFY(form.CurrentPage().band->Visible());
+}
+
+// The border pattern chosen from a file is an input of the page, as its
+// photo is: a save under its name is refused, without the question.
+void TestOutput::neverReplacesThePatternFile()
+{
+    TForm1& form = *m_fixture->form;
+    const QString pattern = m_dir->filePath("tile.jpg");
+    QVERIFY(WriteTestJpeg(pattern, {8, 8}, Qt::red));
+    QTimer::singleShot(0, form.op, [&form, pattern] {
+        form.op->selectFile(pattern);
+        static_cast<QDialog*>(form.op)->accept(); // QFileDialog::accept, which takes the name
+    });
+    form.Image327Click();
+    QVERIFY(form.RadioButton2->isChecked());
+    const QByteArray before = ReadAll(pattern);
+    BuildPage(form, {300, 200}, 10);
+    SaveAs("tile.jpg");
+    QTRY_VERIFY(ErrorBox());
+    QVERIFY(!form.findChild<QMessageBox*>("replaceBox"));
+    QVERIFY2(ErrorBox()->text().contains(pattern), qPrintable(ErrorBox()->text()));
+    QCOMPARE(ReadAll(pattern), before);
 }
 
 void TestOutput::cancelAndEmptyPageWriteNothing()
