@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     TForm1 form;
     form.show();
     if (!paths.isEmpty() && !form.OpenPath(paths.front())) {
-        std::fprintf(stderr, "fotavel: %s is neither a JPEG photo (*.jpg) nor a folder\n",
-            qPrintable(QDir::toNativeSeparators(paths.front())));
+        std::fprintf(stderr, "fotavel: %s is neither a JPEG photo (%s) nor a folder\n",
+            qPrintable(QDir::toNativeSeparators(paths.front())), qPrintable(kPhotoMask));
     }
     return app.exec();
 }

@@ -148,6 +148,37 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), expected);
     }
+
+    // A start with something that is neither a photo nor a folder says so
+    // with every photo name the file list shows, and the window stays open.
+    void refusedArgumentNamesThePhotoNames()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString notes = home.filePath("notes.txt");
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("hello") == 5);
+        file.close();
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(".config"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.setReadChannel(QProcess::StandardError);
+        process.start(Installed(QStringLiteral("bin/fotavel")), {notes});
+        // Qt may warn first (no runtime folder): the line is looked for.
+        const QByteArray expected
+            = "fotavel: " + QFile::encodeName(notes) + " is neither a JPEG photo (*.jpg;*.jpeg) nor a folder\n";
+        QByteArray err;
+        while (!err.contains(" nor a folder\n") && process.waitForReadyRead(20000))
+            err += process.readAllStandardError();
+        QCOMPARE(process.state(), QProcess::Running);
+        process.kill();
+        process.waitForFinished();
+        QVERIFY2(err.contains(expected), err.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstall)
