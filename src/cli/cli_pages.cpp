@@ -152,28 +152,31 @@ private:
 // The page file name of each photo: its file name without the extension,
 // with ".jpg". A photo whose name an earlier photo (from another folder)
 // already took gets the first free numbered name, "IMG_0001-2.jpg", and a
-// note says so.
+// note says so. Names that differ only in letter case count as the same: on
+// a FAT or exFAT card they are one file.
 QStringList PageNames(const QStringList& photos)
 {
+    const auto key = [](const QString& name) { return name.toCaseFolded(); };
     QSet<QString> plain;
     for (const QString& photo : photos)
-        plain.insert(QFileInfo(photo).completeBaseName() + QStringLiteral(".jpg"));
+        plain.insert(key(QFileInfo(photo).completeBaseName() + QStringLiteral(".jpg")));
     QStringList names;
-    QHash<QString, QString> takenBy; // page name -> the photo written under it
+    QHash<QString, QString> takenBy; // page name, case folded -> the photo written under it
     for (const QString& photo : photos) {
         const QString base = QFileInfo(photo).completeBaseName();
         QString name = base + QStringLiteral(".jpg");
-        if (takenBy.contains(name)) {
-            const QString first = takenBy.value(name);
+        if (takenBy.contains(key(name))) {
+            const QString first = takenBy.value(key(name));
             // A name another photo has as its own stays free for that photo.
-            const auto taken
-                = [&](const QString& candidate) { return takenBy.contains(candidate) || plain.contains(candidate); };
+            const auto taken = [&](const QString& candidate) {
+                return takenBy.contains(key(candidate)) || plain.contains(key(candidate));
+            };
             for (int number = 2; taken(name); ++number)
                 name = QStringLiteral("%1-%2.jpg").arg(base).arg(number);
             ReportError(photo.toStdString() + ": written as " + name.toStdString() + ", "
                 + (base + QStringLiteral(".jpg")).toStdString() + " being the page of " + first.toStdString());
         }
-        takenBy.insert(name, photo);
+        takenBy.insert(key(name), photo);
         names.append(name);
     }
     return names;

@@ -501,6 +501,24 @@ private slots:
         QVERIFY2(notes[1].contains(photos[2].toUtf8()) && notes[1].contains("p-4.jpg"), notes[1].constData());
     }
 
+    // On a FAT card IMG.jpg and img.jpg are one file: the second photo's page
+    // takes a numbered name instead of replacing the first one's.
+    void pageNamesDifferingInCaseOnly()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList photos {dir.filePath("a/IMG.JPG"), dir.filePath("b/img.jpg")};
+        for (const QString& photo : photos) {
+            QVERIFY(QDir().mkpath(QFileInfo(photo).path()));
+            QVERIFY(WriteFile(photo, MakePhoto({60, 40}, {})));
+        }
+        const QString out = dir.filePath("out");
+        const CliRun run = RunCli(QStringList {"page", "--out", out} + photos);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Names(out), (QStringList {"IMG.jpg", "img-2.jpg"}));
+        QVERIFY2(run.err.contains("img-2.jpg"), run.err.constData());
+    }
+
     // A JPEG file cut short is built from what it holds: the page is written
     // and a warning names the file.
     void truncatedPhoto_data()
