@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #ifdef __SSE2__
@@ -181,16 +180,12 @@ void Place(const Bits32& bits, Turn turn)
         pixels / kPixelsPerThread, 1, std::min(kMaxTurnThreads, std::max(1, QThread::idealThreadCount()))));
     // Stripes of whole 4-row blocks; the last takes what remains.
     const int rowsPerStripe = (bits.height / threads + 3) & ~3;
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) {
+    ParallelFor(TaskRunner::Shared(), threads, threads, [&](int t) {
         const int y0 = t * rowsPerStripe;
         const int y1 = t + 1 == threads ? bits.height : std::min(bits.height, y0 + rowsPerStripe);
         if (y0 < y1)
-            helpers.emplace_back(stripe, y0, y1);
-    }
-    stripe(0, std::min(bits.height, threads > 1 ? rowsPerStripe : bits.height));
-    for (std::thread& helper : helpers)
-        helper.join();
+            stripe(y0, y1);
+    });
 }
 
 // Places stored rows [first, end) where they belong upright.
@@ -244,7 +239,10 @@ constexpr int kMinBandRows = 64;
 
 ConcurrentTurn::ConcurrentTurn(int orientation)
     : m_orientation(orientation)
-    , m_worker([this] { Work(); })
+    , m_worker(RunTask(TaskRunner::Shared(), [this] {
+        Work();
+        return true;
+    }))
 {
 }
 
@@ -261,8 +259,7 @@ void ConcurrentTurn::Stop()
         m_cancelled = true;
     }
     m_changed.notify_one();
-    if (m_worker.joinable())
-        m_worker.join();
+    m_worker.Wait();
 }
 
 void ConcurrentTurn::Begin(const uchar* bits, qsizetype stride, QSize stored) noexcept
@@ -289,7 +286,7 @@ QImage ConcurrentTurn::Finish()
         m_ended = true;
     }
     m_changed.notify_one();
-    m_worker.join();
+    m_worker.Wait();
     return m_failed ? QImage() : std::move(m_upright);
 }
 

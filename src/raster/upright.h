@@ -3,9 +3,10 @@
 #include <QImage>
 #include <QSize>
 
+#include "tasks/task_runner.h"
+
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 // Turning a photo's stored bitmap upright by its EXIF orientation (1 to 8, as
 // kOrientationUpright and the table in exif/ExifReader.h describe them). Any
@@ -67,5 +68,5 @@ private:
     bool m_cancelled = false;
     bool m_failed = false;
     QImage m_upright;
-    std::thread m_worker; // last: starts once the rest is set
+    TaskResult<bool> m_worker; // last: starts once the rest is set
 };
