@@ -32,8 +32,9 @@ namespace {
 
 constexpr int kPhotoCount = 64;
 
-// 64 links named apart over the sample photos, so that every page gets a file
-// of its own.
+// 64 copies of the sample photos, named apart: fotavel-cli builds each file
+// once, so links to the same photo would make only as many pages as there
+// are sample photos.
 struct SixtyFourPhotos {
     QTemporaryDir dir;
     QStringList paths;
@@ -44,10 +45,10 @@ struct SixtyFourPhotos {
         if (photos.isEmpty() || !dir.isValid())
             return;
         for (int i = 0; i < kPhotoCount; ++i) {
-            const QString link = dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-            if (!QFile::link(photos[i % photos.size()], link))
+            const QString copy = dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+            if (!QFile::copy(photos[i % photos.size()], copy))
                 return;
-            paths << link;
+            paths << copy;
         }
     }
 };
