@@ -5,13 +5,11 @@
 #include "calendar/holiday_list.h"
 #include "calendar/month_text.h"
 #include "compose/page.h"
-#include "jpeg/jpeg_encoder.h"
 #include "pages/frame_image.h"
 #include "pages/photo_page.h"
 #include "pages/upright_photo.h"
 #include "raster/fonts.h"
 #include "raster/text_image.h"
-#include "raster/upright.h"
 
 #include <algorithm>
 #include <memory>
@@ -108,19 +106,16 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     }
     // Refused from the header, before the photo is decoded: a page no JPEG
     // file can hold could never be saved.
-    if (const std::optional<QSize> stored = PictureSizeFromHeader(request.path)) {
-        const QSize upright = SwapsSides(PhotoOrientation(request.path)) ? stored->transposed() : *stored;
-        const int border = ResolveBorderWidth(upright.width(), request.autoBorder, request.borderSpin);
-        const CalendarGeometry planned = ComputeCalendarGeometry(upright.width(), upright.height(), border);
-        if (planned.canvasWidth > kMaxJpegSide || planned.canvasHeight > kMaxJpegSide) {
+    if (const std::optional<QSize> upright = UprightPhotoSizeFromHeader(request.path)) {
+        const int border = ResolveBorderWidth(upright->width(), request.autoBorder, request.borderSpin);
+        const CalendarGeometry planned = ComputeCalendarGeometry(upright->width(), upright->height(), border);
+        if (const QString refusal = JpegSideRefusal(QStringLiteral("With its border and calendar the page"),
+                QSize(planned.canvasWidth, planned.canvasHeight));
+            !refusal.isEmpty()) {
             SetFailureCanvas(page.composition, page.composition.CanvasSize());
             CalendarPageResult result;
             result.status = PageBuildStatus::PhotoFailed;
-            result.error = QStringLiteral("With its border and calendar the page would be %1 x %2 pixels; a JPEG file "
-                                          "holds at most %3 pixels a side.")
-                               .arg(planned.canvasWidth)
-                               .arg(planned.canvasHeight)
-                               .arg(kMaxJpegSide);
+            result.error = refusal;
             result.message = PhotoLoadFailureMessage(request.path, result.error);
             return result;
         }

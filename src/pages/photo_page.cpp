@@ -113,6 +113,17 @@ QString PhotoLoadFailureMessage(const QString& path, const QString& refusal)
     return message;
 }
 
+QString JpegSideRefusal(const QString& page, QSize canvas)
+{
+    if (canvas.width() <= kMaxJpegSide && canvas.height() <= kMaxJpegSide)
+        return {};
+    return QStringLiteral("%1 would be %2 x %3 pixels; a JPEG file holds at most %4 pixels a side.")
+        .arg(page)
+        .arg(canvas.width())
+        .arg(canvas.height())
+        .arg(kMaxJpegSide);
+}
+
 QString TrimStampText(const QString& text)
 {
     qsizetype first = 0;
@@ -350,13 +361,10 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
     const PhotoPagePlan plan = PlanPhotoPage(request, opened.size, opened.bytes.has_value());
     // Refused from the header, before the photo is decoded: a page no JPEG
     // file can hold could never be saved.
-    if (plan.canvas.width() > kMaxJpegSide || plan.canvas.height() > kMaxJpegSide) {
+    if (const QString refusal = JpegSideRefusal(QStringLiteral("With its border the page"), plan.canvas);
+        !refusal.isEmpty()) {
         result.photoTooLarge = true;
-        return photoFailed(QStringLiteral("With its border the page would be %1 x %2 pixels; a JPEG file holds at "
-                                          "most %3 pixels a side.")
-                               .arg(plan.canvas.width())
-                               .arg(plan.canvas.height())
-                               .arg(kMaxJpegSide));
+        return photoFailed(refusal);
     }
     result.border = plan.border;
     PhotoPageParts parts = GatherPhotoPage(request, plan, opened);

@@ -55,6 +55,11 @@ struct PhotoPageResult : PageBuildResult {
 // mislead.
 QString PhotoLoadFailureMessage(const QString& path, const QString& refusal = {});
 
+// The refusal of a page of size `canvas` that no JPEG file could hold (a
+// side above kMaxJpegSide), naming the limit; empty when it fits. `page`
+// begins the sentence: "With its border the page".
+QString JpegSideRefusal(const QString& page, QSize canvas);
+
 // Texts taken from EXIF lose leading and trailing blanks and control
 // characters (everything up to U+0020).
 QString TrimStampText(const QString& text);

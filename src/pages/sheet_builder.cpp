@@ -121,6 +121,15 @@ SheetBuilder::SheetBuilder(SheetRequest request, Page& page, BuildProgress* prog
     ClearPage(m_page);
     const auto scale = static_cast<JpegScale>(SheetScaleDenominator(m_request.shape));
     const int decodes = m_walk.DecodeCount();
+    if (decodes > 0) {
+        // Refused from the first photo's header, before anything is decoded:
+        // a sheet no JPEG file can hold could never be saved.
+        const int file = m_walk.FileOfDecode(0);
+        if (const QString refusal = SheetSizeRefusal(m_request.files[file]); !refusal.isEmpty()) {
+            Finish(file, SheetFailure {file, m_request.files[file], refusal, true});
+            return;
+        }
+    }
     if (m_request.decodeThreads > 0 && decodes > 0) {
         QStringList paths;
         for (int k = 0; k < decodes; ++k)
@@ -132,6 +141,20 @@ SheetBuilder::SheetBuilder(SheetRequest request, Page& page, BuildProgress* prog
 }
 
 SheetBuilder::~SheetBuilder() = default;
+
+QString SheetBuilder::SheetSizeRefusal(const QString& firstPath) const
+{
+    const std::optional<QSize> upright = UprightPhotoSizeFromHeader(firstPath);
+    if (!upright)
+        return {};
+    // The decode's scale rounds each side alike, so scaling the upright
+    // size gives the upright scaled picture.
+    const int denominator = SheetScaleDenominator(m_request.shape);
+    const QSize first(ScaledDimension(upright->width(), denominator), ScaledDimension(upright->height(), denominator));
+    const int border = ResolveBorderWidth(first.width(), m_request.autoBorder, m_request.borderSpin);
+    return JpegSideRefusal(
+        QStringLiteral("With its border the sheet"), SheetCanvasSize(m_request.shape, first, border));
+}
 
 bool SheetBuilder::StepReady() const
 {
@@ -160,7 +183,7 @@ void SheetBuilder::Finish(int selection, std::optional<SheetFailure> failure)
     if (failure) {
         m_result.status = m_result.photosPlaced > 0 ? PageBuildStatus::Built : PageBuildStatus::PhotoFailed;
         m_result.error = failure->reason;
-        m_result.message = PhotoLoadFailureMessage(failure->path);
+        m_result.message = PhotoLoadFailureMessage(failure->path, failure->tooLarge ? failure->reason : QString());
         m_result.failure = std::move(failure);
     }
 }

@@ -45,11 +45,16 @@ struct SheetRequest {
 struct SheetFailure {
     int fileIndex = 0;
     QString path;
-    QString reason; // the decoder's message
+    QString reason; // the decoder's message, or the refusal of a sheet too large
+    // The first photo's header gave a sheet no JPEG file could hold: refused
+    // before anything was decoded.
+    bool tooLarge = false;
 };
 
 // A sheet whose first photo fails is PhotoFailed: no canvas is made (the old
-// page's stays), no layers. A later photo that fails ends the sheet there;
+// page's stays), no layers. So is a sheet whose canvas, by the first photo's
+// header, would be larger than a JPEG file holds; it is refused before any
+// photo is decoded. A later photo that fails ends the sheet there;
 // the sheet is Built with what it placed, and `failure` and the message tell
 // of the file.
 struct SheetResult : PageBuildResult {
@@ -98,6 +103,9 @@ private:
     class DecodeAhead;
 
     static Decoded DecodeOne(JpegDecoder& decoder, const QString& path);
+    // The refusal of the sheet whose first photo is `firstPath`, from its
+    // header, when the canvas would not fit in a JPEG file; empty otherwise.
+    QString SheetSizeRefusal(const QString& firstPath) const;
     Decoded TakeDecode(int k);
     void Finish(int selection, std::optional<SheetFailure> failure = std::nullopt);
 

@@ -2,6 +2,7 @@
 
 #include "exif/ExifReader.h"
 #include "raster/picture_file.h"
+#include "raster/upright.h"
 
 int PhotoOrientation(const QString& path)
 {
@@ -15,6 +16,14 @@ int PhotoOrientation(std::span<const std::uint8_t> jpegBytes)
     PhotoInfo info;
     ReadPhotoInfo(jpegBytes, PhotoFileKind::Jpeg, info);
     return info.Orientation;
+}
+
+std::optional<QSize> UprightPhotoSizeFromHeader(const QString& path)
+{
+    const std::optional<QSize> stored = PictureSizeFromHeader(path);
+    if (!stored)
+        return std::nullopt;
+    return UprightSize(*stored, PhotoOrientation(path));
 }
 
 LoadedPicture LoadUprightPhoto(const QString& path)

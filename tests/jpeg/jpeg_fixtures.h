@@ -137,6 +137,22 @@ inline QByteArray ManyScans(int width, int height, int scans)
     return bytes;
 }
 
+// `jpeg` (baseline) whose frame header claims width x height, cut off after
+// its first scan's header: only a reader of the header takes it for a
+// picture of that size; it holds no scan data to decode.
+inline QByteArray WithClaimedSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height & 0xFF);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width & 0xFF);
+    const qsizetype sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2), sof);
+    const int length = (uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]);
+    jpeg.truncate(sos + 2 + length);
+    return jpeg;
+}
+
 inline QImage GradientImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 #include "compose/page.h"
 #include "jpeg/jpeg_decoder.h"
 
+#include "../jpeg/jpeg_fixtures.h"
 #include "orientation_fixtures.h"
 #include "sheet_fixtures.h"
 
@@ -252,6 +253,61 @@ private slots:
         QVERIFY(!result.failure->reason.isEmpty());
         QCOMPARE(result.error, result.failure->reason);
         QCOMPARE(result.selection, badFile);
+    }
+
+    // A sheet whose canvas, by its first photo's header, would not fit in a
+    // JPEG file is refused before anything is decoded: the files hold no
+    // scan data, and the message is the size's. At the sheet's scale the
+    // first photo of 65500 x 100 is 32750 x 50 (1/2) or 8188 x 13 (1/8),
+    // border 100; upright 100 x 65500 it is 50 x 32750 at 1/2, border 1.
+    void tooLargeForJpeg_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<SheetShape>("shape");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QString>("canvas");
+        for (int threads : {0, 3}) {
+            const QByteArray t = threads == 0 ? " / one by one" : " / 3 threads";
+            QTest::newRow("2x2" + t) << threads << SheetShape::Grid(2) << 1 << QSize(65500, 100) << "65800 x 400";
+            QTest::newRow("8x8" + t) << threads << SheetShape::Grid(8) << 1 << QSize(65500, 100) << "66404 x 1004";
+            QTest::newRow("two-up" + t) << threads << SheetShape::TwoUp() << 1 << QSize(100, 65500) << "52 x 65503";
+            // Stored wide, it would fit (32950 x 400); upright it is tall.
+            QTest::newRow("two-up turned upright" + t)
+                << threads << SheetShape::TwoUp() << 6 << QSize(65500, 100) << "52 x 65503";
+        }
+    }
+    void tooLargeForJpeg()
+    {
+        QFETCH(int, threads);
+        QFETCH(SheetShape, shape);
+        QFETCH(int, orientation);
+        QFETCH(QSize, stored);
+        QFETCH(QString, canvas);
+
+        QTemporaryDir dir;
+        QStringList files = WriteFixtureFolder(dir, Repeat({64, 48}, 3));
+        const QByteArray huge = WithClaimedSize(
+            OrientedPhotoJpeg(MakeFixturePhoto({16, 16}, 0), orientation), stored.width(), stored.height());
+        QFile file(files[1]);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(huge) == huge.size());
+        file.close();
+        Page page;
+        Recorder progress;
+        const SheetResult result = Build(page, progress, shape, files, 1, threads);
+
+        const QString refusal = "With its border the sheet would be " + canvas
+            + " pixels; a JPEG file holds at most 65500 pixels a side.";
+        QCOMPARE(result.status, PageBuildStatus::PhotoFailed);
+        QCOMPARE(result.error, refusal);
+        QCOMPARE(result.message, "Not JPG Format !\r\r" + files[1] + "\r\r" + refusal);
+        QVERIFY(result.failure);
+        QCOMPARE(result.failure->fileIndex, 1);
+        QVERIFY(result.failure->tooLarge);
+        QCOMPARE(result.selection, 1);
+        QVERIFY(!result.border);
+        QVERIFY(page.composition.CanvasEmpty());
+        QCOMPARE(page.composition.Count(), 0);
     }
 
     // Photos cut short are placed from what they hold and named in the
