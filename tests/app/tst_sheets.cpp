@@ -3,6 +3,7 @@
 // event loop, then the page, the layers panel, the file list's selection and
 // the messages as they stand.
 
+#include "../jpeg/jpeg_fixtures.h"
 #include "form_fixture.h"
 
 #include "compose/page.h"
@@ -222,6 +223,33 @@ private slots:
         QCOMPARE(note->text(), cut + QStringLiteral(": the JPEG data ends early"));
         Press(form, form.SpeedButton1);
         QVERIFY(!note->isVisible());
+    }
+
+    // A first photo whose header gives a sheet too large for a JPEG file
+    // (65500 x 100 is 32750 x 50 at 1/2: 65800 pixels wide with the border)
+    // is refused with the limit named; the file holds no data to decode.
+    void tooLargeForJpeg()
+    {
+        QTemporaryDir dir;
+        WriteFolder(dir, QList<QSize>(3, QSize(90, 60)));
+        const QByteArray huge = WithClaimedSize(EncodeImage(GradientImage(16, 16)), 65500, 100);
+        QFile file(PathOf(dir, 0));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(huge) == huge.size());
+        file.close();
+        FormFixture f(dir.path());
+        TForm1& form = *f.form;
+        form.FileListBox1->setCurrentRow(0);
+        Press(form, form.SpeedButton1);
+
+        auto* box = form.findChild<QMessageBox*>("errorBox");
+        QVERIFY(box);
+        QCOMPARE(box->text(),
+            QStringLiteral("Not JPG Format !\r\r") + QDir::toNativeSeparators(PathOf(dir, 0))
+                + QStringLiteral("\r\rWith its border the sheet would be 65800 x 400 pixels; a JPEG file holds at "
+                                 "most 65500 pixels a side."));
+        QVERIFY(PhotoLayers(form).isEmpty());
+        box->close();
+        delete box;
     }
 
     void failures_data()
