@@ -86,14 +86,14 @@ void TForm1::ShowPageCleared()
 
 void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy)
 {
-    m_history->PageBuilt();
-    UpdateUndoActions();
     if (result.border)
         ud1->setValue(*result.border);
     if (!result.Ok()) {
         ShowBuildFailure(result.message, busy);
         return;
     }
+    m_history->PageBuilt();
+    UpdateUndoActions();
     m_dragPicture->hide();
     UpdateLayerRows();
     ImgView->Changed();
