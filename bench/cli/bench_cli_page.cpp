@@ -25,6 +25,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -111,6 +112,9 @@ void TimeChild(benchmark::State& state, std::vector<std::string> args, int photo
         args.push_back(photo.toStdString());
     double peak = 0;
     for (auto _ : state) {
+        // Written back before the clock starts: the command syncs what it
+        // writes, and must not pay for what the run before it left unwritten.
+        sync();
         const ChildRun run = RunChild(args);
         if (!run.ok) {
             state.SkipWithError((args.front() + " failed").c_str());
