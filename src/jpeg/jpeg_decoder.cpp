@@ -43,7 +43,8 @@ struct DecodeJob {
     unsigned long size;
     unsigned int scaleDenom;
     bool headerOnly;
-    QImage* image; // owned by the caller; allocated once the size is known
+    QImage* image; // owned by the caller; allocated once the size is known, unless given
+    bool imageGiven; // *image is the bitmap to decode into, of the output size
     ConcurrentTurn* turn; // told of the rows as they are decoded, if any
     JpegSize size_;
     bool truncated;
@@ -127,7 +128,17 @@ bool RunDecode(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, DecodeJob
     cinfo->scale_denom = job->scaleDenom;
     jpeg_start_decompress(cinfo);
 
-    if (!AllocateBitmap(job->image, static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height))) {
+    if (job->imageGiven) {
+        if (job->image->size() != QSize(int(cinfo->output_width), int(cinfo->output_height))
+            || job->image->depth() != 32) {
+            std::snprintf(job->refusal, sizeof job->refusal,
+                "The picture is %u x %u pixels, not the size its header gave before.", cinfo->output_width,
+                cinfo->output_height);
+            jpeg_destroy_decompress(cinfo);
+            return false;
+        }
+    } else if (!AllocateBitmap(
+                   job->image, static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height))) {
         std::snprintf(job->refusal, sizeof job->refusal, "Not enough memory for a %u x %u picture.",
             cinfo->output_width, cinfo->output_height);
         jpeg_destroy_decompress(cinfo);
@@ -232,8 +243,8 @@ struct DecodeOutcome {
     JpegSize size;
 };
 
-DecodeOutcome Decode(
-    QByteArrayView data, unsigned int scaleDenom, bool headerOnly, QImage* image, ConcurrentTurn* turn = nullptr)
+DecodeOutcome Decode(QByteArrayView data, unsigned int scaleDenom, bool headerOnly, QImage* image,
+    ConcurrentTurn* turn = nullptr, bool imageGiven = false)
 {
     if (std::uint64_t(data.size()) > std::uint64_t(~0UL))
         throw JpegError("The JPEG data is too large.");
@@ -256,11 +267,13 @@ DecodeOutcome Decode(
     job.scaleDenom = scaleDenom;
     job.headerOnly = headerOnly;
     job.image = image;
+    job.imageGiven = imageGiven;
     job.turn = turn;
     if (!RunDecode(&cinfo, &err, &job)) {
         if (turn != nullptr)
             turn->Stop(); // it reads the bitmap
-        *image = QImage();
+        if (!imageGiven)
+            *image = QImage();
         if (job.tooLarge)
             JpegDecoder::CheckSize(job.size_);
         throw JpegError(job.refusal[0] != '\0' ? job.refusal : err.base.message);
@@ -302,6 +315,31 @@ QImage JpegDecoder::DecodeData(QByteArrayView data)
     if (upright.isNull())
         throw JpegError("Not enough memory to turn the picture upright.");
     return upright;
+}
+
+void JpegDecoder::DecodeDataInto(QByteArrayView data, QImage& target)
+{
+    m_truncated = false;
+    const auto denominator = static_cast<unsigned int>(m_scale);
+    if (!TurnsPicture(m_orientation)) {
+        m_truncated = Decode(data, denominator, false, &target, nullptr, true).truncated;
+        return;
+    }
+    const JpegSize stored = ReadSize(data);
+    const auto scaled = [&](int side) { return int((std::int64_t(side) + denominator - 1) / denominator); };
+    if (target.size() != UprightSize(QSize(scaled(stored.width), scaled(stored.height)), m_orientation))
+        throw JpegError("The picture is not the size its header gave before.");
+    QImage image;
+    if (std::int64_t(target.width()) * target.height() < kConcurrentTurnPixels) {
+        m_truncated = Decode(data, denominator, false, &image).truncated;
+        TurnUprightInto(image, m_orientation, target);
+        return;
+    }
+    // Declared after the stored bitmap, the turn stops before the bitmap goes.
+    ConcurrentTurn turn(m_orientation, target.bits(), target.bytesPerLine());
+    m_truncated = Decode(data, denominator, false, &image, &turn).truncated;
+    if (!turn.FinishInto())
+        throw JpegError("Not enough memory to turn the picture upright.");
 }
 
 QImage JpegDecoder::DecodeFile(const QString& path)

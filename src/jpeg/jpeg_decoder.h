@@ -51,6 +51,13 @@ public:
 
     QImage DecodeFile(const QString& path);
     QImage DecodeData(QByteArrayView data);
+    // DecodeData into `target`, a 32-bit bitmap of the upright picture's size
+    // at the decoder's scale made beforehand (from ReadSize), which may be a
+    // view onto part of a larger bitmap: nothing as large is allocated for a
+    // picture that needs no turn. A picture of another size throws JpegError
+    // and leaves `target` as it was; a failure later in the decode may leave
+    // it partly written.
+    void DecodeDataInto(QByteArrayView data, QImage& target);
 
     // True when the data of the last successful decode ended before the
     // picture did (the file runs out, or its end marker comes too early).

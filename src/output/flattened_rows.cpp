@@ -4,17 +4,69 @@
 #include "raster/color32.h"
 #include "raster/composition.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include <new>
+
+namespace {
+
+// True when drawing `layer` over the canvas changes no pixel: an opaque
+// bitmap layer drawn one to one whose pixels are the canvas's own at its
+// place (the photo of a page saved as built, decoded into the canvas).
+bool DrawsCanvasOwnPixels(const PositionedLayer& layer, const QImage& canvas)
+{
+    const auto* bitmap = dynamic_cast<const TBitmapLayer*>(&layer);
+    if (bitmap == nullptr || bitmap->Mode() != DrawMode::Opaque)
+        return false;
+    const QImage& pixels = bitmap->Bitmap();
+    const FloatRect& at = bitmap->Location();
+    const int left = int(at.left);
+    const int top = int(at.top);
+    if (float(left) != at.left || float(top) != at.top || at.Width() != float(pixels.width())
+        || at.Height() != float(pixels.height()) || pixels.format() != canvas.format()
+        || pixels.bytesPerLine() != canvas.bytesPerLine() || left < 0 || top < 0
+        || left + pixels.width() > canvas.width() || top + pixels.height() > canvas.height())
+        return false;
+    return pixels.constBits() == canvas.constScanLine(top) + qsizetype(left) * 4;
+}
+
+} // namespace
+
+std::vector<bool> FlattenedRows::CanvasBands() const
+{
+    std::vector<bool> direct(static_cast<size_t>(m_bandCount), false);
+    // The canvas's own rows are the page's where it is drawn one to one and
+    // opaque (its alpha is then 255, as the flattened rows' is).
+    if (m_composition.CanvasEmpty() || !m_composition.CanvasKnownOpaque() || m_size != m_composition.CanvasSize()
+        || m_destRect != QRect(QPoint(0, 0), m_size))
+        return direct;
+    const QImage& canvas = m_composition.Canvas();
+    const LayerPaintContext context {ViewMapping::Fit(m_size, m_destRect), m_destRect, 1.0};
+    std::vector<QRect> painted;
+    for (int i = 0; i < m_composition.Count(); ++i) {
+        const PositionedLayer* layer = m_composition.At(i);
+        if (layer->Visible() && !DrawsCanvasOwnPixels(*layer, canvas))
+            painted.push_back(layer->PaintBounds(context));
+    }
+    for (int band = 0; band < m_bandCount; ++band) {
+        const QRect rows(0, band * kBandHeight, m_size.width(), kBandHeight);
+        direct[static_cast<size_t>(band)]
+            = std::none_of(painted.begin(), painted.end(), [&](const QRect& r) { return r.intersects(rows); });
+    }
+    return direct;
+}
 
 FlattenedRows::FlattenedRows(const Composition& composition, QSize size, const QRect& destRect)
     : m_composition(composition)
     , m_size(size)
     , m_destRect(destRect)
     , m_bandCount(size.isEmpty() ? 0 : (size.height() + kBandHeight - 1) / kBandHeight)
+    , m_canvasBand(CanvasBands())
 {
-    if (m_bandCount > 0) {
+    const bool anyDrawn = std::find(m_canvasBand.begin(), m_canvasBand.end(), false) != m_canvasBand.end();
+    if (m_bandCount > 0 && anyDrawn) {
         // One block for all the slots, each slot a window onto its rows.
         const int slotRows = std::min(kBandHeight, size.height());
         const int slotCount = std::min(kBandSlots, m_bandCount);
@@ -27,7 +79,7 @@ FlattenedRows::FlattenedRows(const Composition& composition, QSize size, const Q
             m_slots.emplace_back(m_slotMemory.scanLine(i * slotRows), size.width(), slotRows,
                 m_slotMemory.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     }
-    if (m_bandCount > 0)
+    if (anyDrawn)
         m_worker = RunTask(TaskRunner::Shared(), [this] {
             Work();
             return true;
@@ -87,7 +139,8 @@ void FlattenedRows::Work()
                 if (m_stop)
                     return;
             }
-            RenderBand(band, m_slots[static_cast<size_t>(band % kBandSlots)]);
+            if (!m_canvasBand[static_cast<size_t>(band)])
+                RenderBand(band, m_slots[static_cast<size_t>(band % kBandSlots)]);
             {
                 const std::lock_guard lock(m_mutex);
                 m_rendered = band + 1;
@@ -108,6 +161,25 @@ const uchar* FlattenedRows::Row(int y) noexcept
     if (y < 0 || y >= m_size.height())
         return nullptr;
     const int band = y / kBandHeight;
+    if (m_canvasBand[static_cast<size_t>(band)]) {
+        // Reading it still frees the slots above it, which the worker may
+        // be waiting for.
+        if (m_worker.Valid() && band > m_readerBand) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_released = std::max(m_released, band);
+            }
+            m_changed.notify_all();
+        }
+        m_readerBand = band;
+        return m_composition.Canvas().constScanLine(y);
+    }
+    if (m_slots.empty())
+        return nullptr; // there was no memory for them
+    const uchar* const row = m_slots[static_cast<size_t>(band % kBandSlots)].constScanLine(y - band * kBandHeight);
+    if (band == m_readerBand)
+        return row; // the band was seen rendered at its first row
+    m_readerBand = band;
     {
         std::unique_lock lock(m_mutex);
         // Reading a band means the reader is done with every band above it.
@@ -118,8 +190,10 @@ const uchar* FlattenedRows::Row(int y) noexcept
             lock.lock();
         }
         m_changed.wait(lock, [&] { return m_rendered > band || m_failure; });
-        if (m_rendered <= band)
+        if (m_rendered <= band) {
+            m_readerBand = -1;
             return nullptr;
+        }
     }
-    return m_slots[static_cast<size_t>(band % kBandSlots)].constScanLine(y - band * kBandHeight);
+    return row;
 }

@@ -19,6 +19,10 @@ class Composition;
 // are in memory instead of the whole bitmap. The rows are the very pixels
 // FlattenComposition gives (opaque inside destRect, 0 outside).
 //
+// Bands only the canvas shows (no layer is painted there but those whose
+// pixels are the canvas's own, as a photo decoded into the canvas) are not
+// flattened at all: their rows are the canvas's, handed over as they are.
+//
 // The composition must not change while the rows are read: the caller holds
 // the user-interface thread for the whole command. The reader is not itself a
 // task of TaskRunner::Shared(): the flattening task waits for it.
@@ -42,12 +46,15 @@ public:
 
 private:
     void Work();
+    // Per band: true when its rows are the canvas's own (see above).
+    std::vector<bool> CanvasBands() const;
     void RenderBand(int band, QImage& into) const;
 
     const Composition& m_composition;
     const QSize m_size;
     const QRect m_destRect;
     const int m_bandCount;
+    const std::vector<bool> m_canvasBand;
 
     QImage m_slotMemory;
     std::vector<QImage> m_slots; // band b lives in slot b % kBandSlots, a window onto m_slotMemory
@@ -55,6 +62,7 @@ private:
     std::condition_variable m_changed;
     int m_rendered = 0; // bands finished by the flattening task
     int m_released = 0; // bands the reader is done with
+    int m_readerBand = -1; // the band of the row read last; the reader's own
     bool m_stop = false;
     std::exception_ptr m_failure;
     TaskResult<bool> m_worker; // the flattening task, Work()

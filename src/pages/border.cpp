@@ -51,7 +51,7 @@ void FillCanvas(QImage& canvas, const BorderFill& fill, const QRect& unfilled)
 {
     if (canvas.isNull())
         return;
-    if (fill.mode == FillMode::Pattern) {
+    if (fill.mode == FillMode::Pattern && !fill.pattern.isNull()) {
         TilePattern(canvas, fill.pattern, unfilled);
         return;
     }
@@ -64,6 +64,13 @@ void FillCanvas(QImage& canvas, const BorderFill& fill, const QRect& unfilled)
         auto* row = reinterpret_cast<Color32*>(canvas.scanLine(y));
         std::fill(row + left, row + right, fill.colour);
     });
+}
+
+bool FillIsOpaque(const BorderFill& fill)
+{
+    if (fill.mode == FillMode::Pattern && !fill.pattern.isNull())
+        return IsOpaque(fill.pattern);
+    return qAlpha(fill.colour) == 255;
 }
 
 TileCount PatternTileCount(QSize canvas, QSize pattern)

@@ -49,8 +49,12 @@ struct BorderFill {
 // leave it so: nothing there ever shows.
 void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill, const QRect& unfilled = {});
 
-// Repaints every pixel of the canvas with the fill; an empty canvas stays empty.
+// Repaints every pixel of the canvas with the fill; an empty canvas stays
+// empty. A pattern without pixels fills with the colour instead.
 void FillCanvas(QImage& canvas, const BorderFill& fill, const QRect& unfilled = {});
+
+// True when every pixel the fill paints has alpha 255.
+bool FillIsOpaque(const BorderFill& fill);
 
 // The grid of pattern copies over a canvas: trunc(H / ph) + 1 rows and
 // trunc(W / pw) + 1 columns, one more each way than a whole number of tiles,

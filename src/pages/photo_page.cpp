@@ -4,6 +4,7 @@
 #include "jpeg/jpeg_decoder.h"
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_error.h"
+#include "raster/bitmap_memory.h"
 #include "raster/picture_file.h"
 #include "raster/picture_loader.h"
 #include "raster/text_image.h"
@@ -53,6 +54,25 @@ DecodedPhoto DecodePhoto(QByteArrayView bytes, int orientation)
     return photo;
 }
 
+// DecodePhoto into the pixels at `bits` (rows `stride` bytes apart) of the
+// upright photo's `size`, a hole in a larger bitmap; `photo.image` is left
+// null, the caller knowing where the pixels are.
+DecodedPhoto DecodePhotoInto(QByteArrayView bytes, int orientation, uchar* bits, qsizetype stride, QSize size)
+{
+    DecodedPhoto photo;
+    try {
+        QImage target(bits, size.width(), size.height(), stride, kBitmapFormat);
+        JpegDecoder decoder;
+        decoder.SetOrientation(orientation);
+        decoder.DecodeDataInto(bytes, target);
+        photo.decoded = true;
+        photo.truncated = decoder.LastDecodeWasTruncated();
+    } catch (const JpegError& e) {
+        photo.error = QString::fromStdString(e.what());
+    }
+    return photo;
+}
+
 struct SplitFrame {
     std::unique_ptr<TBitmapLayer> layer; // none for Blank
     QString error;
@@ -83,7 +103,7 @@ Canvas MakeCanvas(QSize size, const BorderFill& fill, QRect unfilled)
     PrepareCanvas(canvas.image, size.width(), size.height(), fill, unfilled);
     // The fill covers every pixel that can show, so the canvas is as opaque
     // as the fill.
-    canvas.opaque = fill.mode == FillMode::Colour ? qAlpha(fill.colour) == 255 : IsOpaque(fill.pattern);
+    canvas.opaque = FillIsOpaque(fill);
     return canvas;
 }
 
@@ -240,6 +260,49 @@ struct PhotoPageParts {
     QImage makerImage;
 };
 
+// A page saved as built holds its photo in the canvas: the photo decodes
+// straight into the hole the border fill leaves, while the fill runs beside
+// it, and the photo layer's bitmap is a read-only view of those pixels that
+// keeps the canvas alive. The page then holds one page-sized bitmap instead of
+// two, and its rows go to the encoder as they are (see FlattenedRows). Null
+// canvas when there was no memory for it.
+struct PhotoInCanvas {
+    TaskResult<DecodedPhoto> photo;
+    TaskResult<bool> fill;
+};
+
+PhotoInCanvas StartPhotoInCanvas(
+    const PhotoPageRequest& request, const PhotoPagePlan& plan, const OpenedPhoto& opened, Canvas& canvas)
+{
+    PhotoInCanvas started;
+    canvas.image = NewBitmap(plan.canvas.width(), plan.canvas.height(), kBitmapFormat);
+    if (canvas.image.isNull())
+        return started;
+    canvas.opaque = FillIsOpaque(request.fill);
+    // Only the fill task touches the canvas's QImage until both are done;
+    // the decode writes through a view of its own onto the hole.
+    uchar* hole = canvas.image.bits() + qsizetype(plan.unfilled.top()) * canvas.image.bytesPerLine()
+        + qsizetype(plan.unfilled.left()) * 4;
+    started.photo = RunAside(DecodePhotoInto, ViewOf(*opened.bytes), opened.info.Orientation, hole,
+        canvas.image.bytesPerLine(), plan.unfilled.size());
+    started.fill = RunAside(
+        [](QImage* image, BorderFill fill, QRect unfilled) {
+            FillCanvas(*image, fill, unfilled);
+            return true;
+        },
+        &canvas.image, request.fill, plan.unfilled);
+    return started;
+}
+
+// The photo layer's bitmap in a page saved as built.
+QImage PhotoViewOf(const QImage& canvas, const QRect& hole)
+{
+    auto* kept = new QImage(canvas);
+    return QImage(
+        kept->constScanLine(hole.top()) + qsizetype(hole.left()) * 4, hole.width(), hole.height(), kept->bytesPerLine(),
+        kBitmapFormat, [](void* image) { delete static_cast<QImage*>(image); }, kept);
+}
+
 // JPEG files go the fast road: the plan came from the header, so the
 // canvas, the frame and the stamps are made while the photo decodes. Other
 // formats were loaded by OpenPhoto.
@@ -247,21 +310,34 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
 {
     PhotoPageParts parts;
     TaskResult<DecodedPhoto> photoTask;
-    // The decode reads the file's bytes held by `opened`: should anything
-    // below throw, the decode must end before they go.
+    TaskResult<Canvas> canvasTask;
+    PhotoInCanvas inCanvas;
+    // The decode reads the file's bytes held by `opened`, and a decode into
+    // the canvas writes into parts.canvas: should anything below throw, they
+    // must end before those go.
     struct WaitForDecode {
         TaskResult<DecodedPhoto>& task;
+        PhotoInCanvas& inCanvas;
         ~WaitForDecode()
         {
-            if (task.Valid())
-                task.Wait();
+            for (TaskResult<DecodedPhoto>* photo : {&task, &inCanvas.photo})
+                if (photo->Valid())
+                    photo->Wait();
+            if (inCanvas.fill.Valid())
+                inCanvas.fill.Wait();
         }
-    } waitForDecode {photoTask};
-    if (opened.bytes)
+    } waitForDecode {photoTask, inCanvas};
+    if (opened.bytes && !plan.unfilled.isEmpty())
+        inCanvas = StartPhotoInCanvas(request, plan, opened, parts.canvas);
+    if (inCanvas.photo.Valid()) {
+        // Both started.
+    } else if (opened.bytes) {
         photoTask = RunAside(DecodePhoto, ViewOf(*opened.bytes), opened.info.Orientation);
-    else
+        canvasTask = RunAside(MakeCanvas, plan.canvas, request.fill, plan.unfilled);
+    } else {
         parts.photo.image = std::move(opened.picture);
-    auto canvasTask = RunAside(MakeCanvas, plan.canvas, request.fill, plan.unfilled);
+        canvasTask = RunAside(MakeCanvas, plan.canvas, request.fill, plan.unfilled);
+    }
     auto frameTask = RunAside(LoadAndSplitFrame, request.frame);
 
     parts.texts = StampTextsOf(opened.info);
@@ -273,7 +349,14 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
 
     if (photoTask.Valid())
         parts.photo = photoTask.Get();
-    parts.canvas = canvasTask.Get();
+    if (canvasTask.Valid())
+        parts.canvas = canvasTask.Get();
+    if (inCanvas.photo.Valid()) {
+        inCanvas.fill.Get();
+        parts.photo = inCanvas.photo.Get();
+        if (parts.photo.decoded)
+            parts.photo.image = PhotoViewOf(parts.canvas.image, plan.unfilled);
+    }
     parts.frame = frameTask.Get();
     return parts;
 }

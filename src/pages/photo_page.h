@@ -33,9 +33,11 @@ struct PhotoPageRequest {
     bool makerStamp = false;
     Color32 makerColour = kDefaultMakerStampColour;
     qreal dotsPerInch = 96.0; // the screen's, for the stamp font
-    // Off: the canvas under a JPEG photo (opaque, unscaled over it) is left
-    // unfilled. Only for a page that is flattened as built and never has its
-    // photo moved, as a batch of pages saved from the command line.
+    // Off: a JPEG photo decodes straight into the canvas, which is not
+    // filled under it, and the photo layer shows those very pixels (a page
+    // of one page-sized bitmap, whose rows are encoded as they are). Only for
+    // a page that is flattened as built and never has its photo moved, as a
+    // batch of pages saved from the command line.
     bool fillUnderPhoto = true;
 };
 

@@ -233,12 +233,29 @@ QImage TurnUpright(const QImage& stored, int orientation)
     return upright;
 }
 
+void TurnUprightInto(const QImage& stored, int orientation, QImage& target)
+{
+    if (stored.isNull() || stored.depth() != 32 || target.depth() != 32
+        || target.size() != UprightSize(stored.size(), orientation))
+        return;
+    Place({stored.constBits(), stored.bytesPerLine(), target.bits(), target.bytesPerLine(), target.width(),
+              target.height()},
+        TurnOf(orientation));
+}
+
 // The worker waits for rows, takes at least kMinBandRows at a time (all that
 // remain at the end) and places them.
 constexpr int kMinBandRows = 64;
 
 ConcurrentTurn::ConcurrentTurn(int orientation)
+    : ConcurrentTurn(orientation, nullptr, 0)
+{
+}
+
+ConcurrentTurn::ConcurrentTurn(int orientation, uchar* target, qsizetype targetStride)
     : m_orientation(orientation)
+    , m_target(target)
+    , m_targetStride(targetStride)
     , m_worker(RunTask(TaskRunner::Shared(), [this] {
         Work();
         return true;
@@ -290,6 +307,17 @@ QImage ConcurrentTurn::Finish()
     return m_failed ? QImage() : std::move(m_upright);
 }
 
+bool ConcurrentTurn::FinishInto()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+    }
+    m_changed.notify_one();
+    m_worker.Wait();
+    return !m_failed;
+}
+
 void ConcurrentTurn::Work()
 {
     const Turn turn = TurnOf(m_orientation);
@@ -303,15 +331,21 @@ void ConcurrentTurn::Work()
             if (m_cancelled)
                 return;
             rows = m_rows;
-            if (m_upright.isNull() && !m_failed && rows > 0) {
+            if (bits.upright == nullptr && !m_failed && rows > 0) {
                 const QSize size = UprightSize(m_storedSize, m_orientation);
-                try {
-                    m_upright = NewBitmap(size.width(), size.height(), kBitmapFormat);
-                } catch (...) {
+                if (m_target == nullptr) {
+                    try {
+                        m_upright = NewBitmap(size.width(), size.height(), kBitmapFormat);
+                    } catch (...) {
+                    }
+                    m_failed = m_upright.isNull();
+                    if (!m_failed) {
+                        m_target = m_upright.bits();
+                        m_targetStride = m_upright.bytesPerLine();
+                    }
                 }
-                m_failed = m_upright.isNull();
-                bits = {
-                    m_stored, m_storedStride, m_upright.bits(), m_upright.bytesPerLine(), size.width(), size.height()};
+                if (!m_failed)
+                    bits = {m_stored, m_storedStride, m_target, m_targetStride, size.width(), size.height()};
             }
         }
         if (m_failed)

@@ -28,6 +28,11 @@ QSize UprightSize(QSize stored, int orientation);
 // is not enough memory for the new bitmap.
 QImage TurnUpright(const QImage& stored, int orientation);
 
+// TurnUpright into `target`, a 32-bit bitmap of the upright size made
+// beforehand (it may be a view onto part of a larger bitmap). Does nothing
+// when either bitmap is not 32-bit or the sizes do not match.
+void TurnUprightInto(const QImage& stored, int orientation, QImage& target);
+
 // Pictures from this size on are worth a ConcurrentTurn; below it the
 // thread costs more than the overlap saves (measured on 1/8-scale sheets).
 inline constexpr qsizetype kConcurrentTurnPixels = 1 << 20;
@@ -38,6 +43,10 @@ inline constexpr qsizetype kConcurrentTurnPixels = 1 << 20;
 class ConcurrentTurn {
 public:
     explicit ConcurrentTurn(int orientation); // starts the worker
+    // Places the rows into the 32-bit pixels at `target`, rows `targetStride`
+    // bytes apart, of the upright size, instead of a bitmap of its own; they
+    // must stay until Finish or Stop.
+    ConcurrentTurn(int orientation, uchar* target, qsizetype targetStride);
     ~ConcurrentTurn(); // stops the worker, whatever it has done
     ConcurrentTurn(const ConcurrentTurn&) = delete;
     ConcurrentTurn& operator=(const ConcurrentTurn&) = delete;
@@ -50,6 +59,8 @@ public:
     // Waits until every row made ready is placed: the upright bitmap, or
     // null when there was not enough memory for it.
     QImage Finish();
+    // Finish for a turn into a given target: false when it failed.
+    bool FinishInto();
     // Stops the worker where it is and waits for it; after that the stored
     // bitmap may go.
     void Stop();
@@ -67,6 +78,8 @@ private:
     bool m_ended = false;
     bool m_cancelled = false;
     bool m_failed = false;
-    QImage m_upright;
+    uchar* m_target = nullptr;
+    qsizetype m_targetStride = 0;
+    QImage m_upright; // the bitmap of its own, when no target was given
     TaskResult<bool> m_worker; // last: starts once the rest is set
 };

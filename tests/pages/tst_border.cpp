@@ -131,6 +131,12 @@ private slots:
         PrepareCanvas(canvas, 300, 200, fill);
         QCOMPARE(canvas.pixel(299, 199), fill.pattern.pixel(299 % 128, 199 % 128));
 
+        // No pattern picture: the colour, not whatever the memory held.
+        fill.pattern = QImage();
+        PrepareCanvas(canvas, 682, 522, fill);
+        QCOMPARE(canvas, expected);
+        QVERIFY(FillIsOpaque(fill));
+
         PrepareCanvas(canvas, 0, 200, fill);
         QVERIFY(canvas.isNull());
         PrepareCanvas(canvas, 20, -1, fill);

@@ -4,10 +4,12 @@
 
 #include "jpeg/jpeg_decoder.h"
 #include "output/flatten.h"
+#include "output/jpeg_save.h"
 #include "pages/photo_page.h"
 #include "raster/fonts.h"
 #include "raster/text_image.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -365,6 +367,58 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("canvas pixel %1, %2").arg(x).arg(y)));
             }
         }
+    }
+
+    // A page saved as built holds its JPEG photo in the canvas: the photo
+    // layer's pixels are the canvas's own, turned upright as any page's, and
+    // the page flattens and encodes to the very bytes of the page built for
+    // the window.
+    void pageSavedAsBuilt_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<bool>("stamps");
+        const QImage small = UprightQuadrants({96, 64});
+        // Large enough to be turned beside its decode.
+        const QImage large = UprightQuadrants({1024, 1056});
+        QTest::newRow("as stored, both stamps") << PhotoJpeg(800, 600, kFullExif) << false << true;
+        QTest::newRow("as stored, a frame, both stamps") << PhotoJpeg(800, 600, kFullExif) << true << true;
+        QTest::newRow("mirrored, small") << OrientedPhotoJpeg(small, 2) << false << false;
+        QTest::newRow("on its side, small") << OrientedPhotoJpeg(small, 6) << false << false;
+        QTest::newRow("on its side, large") << OrientedPhotoJpeg(large, 8) << false << false;
+        QTest::newRow("upside down, large, a frame") << OrientedPhotoJpeg(large, 3) << true << false;
+    }
+    void pageSavedAsBuilt()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(bool, frame);
+        QFETCH(bool, stamps);
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("as-built.jpg"), jpeg);
+        request.makerStamp = stamps;
+        request.dateStamp = stamps;
+        if (frame)
+            request.frame.picture = WhiteFrame(1024, 1536);
+        const auto encoded = [](const Page& page) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            EncodePageJpeg(page.composition, 100, buffer);
+            return buffer.data();
+        };
+        Page window;
+        QCOMPARE(BuildPhotoPage(request, window).status, PageBuildStatus::Built);
+        request.fillUnderPhoto = false;
+        Page batch;
+        QCOMPARE(BuildPhotoPage(request, batch).status, PageBuildStatus::Built);
+        QCOMPARE(batch.composition.Count(), window.composition.Count());
+        const QImage& canvas = batch.composition.Canvas();
+        const TBitmapLayer* photo = LayerAt(batch, 0);
+        QCOMPARE(photo->Bitmap(), LayerAt(window, 0)->Bitmap());
+        const int b = int(photo->Location().left);
+        QCOMPARE(photo->Bitmap().constBits(), canvas.constScanLine(b) + b * 4);
+        QCOMPARE(encoded(batch), encoded(window));
+        // Reading the page leaves the pixels shared.
+        QCOMPARE(photo->Bitmap().constBits(), canvas.constScanLine(b) + b * 4);
     }
 
     void otherFormatsGoThroughQt()
