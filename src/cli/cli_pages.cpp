@@ -219,8 +219,10 @@ QString OutputPath(const PageOptions& options, const QString& name)
 // when written. The caller leaves outcome alone until `files` has finished.
 // With `pdfPage` (--pdf), the page is encoded once, and its JPEG bytes are
 // both written and kept there.
+//
+// With `photoRows`, the page's photo decodes as the page is encoded.
 void WritePage(const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome,
-    BatchFiles& files, PdfPageImage* pdfPage = nullptr)
+    BatchFiles& files, PdfPageImage* pdfPage = nullptr, PhotoRowsInCanvas* photoRows = nullptr)
 {
     const QString path = OutputPath(options, name);
     outcome.path = path;
@@ -247,7 +249,8 @@ void WritePage(const Page& page, const PageOptions& options, const QString& name
             path, [&](QIODevice& out) { out.write(pdfPage->jpeg); }, failed));
     } else {
         failed(files.Write(
-            path, [&](QIODevice& out) { EncodePageJpeg(page.composition, options.quality, out); }, failed));
+            path, [&](QIODevice& out) { EncodePageJpeg(page.composition, options.quality, out, photoRows); },
+            failed));
     }
 }
 
@@ -374,13 +377,16 @@ int RunPage(std::span<const std::string> args)
             // Held until the page is let go, after its file is written.
             const MemoryBudget::Lease lease(budget, PageJobMemory(request.path));
             Page page;
-            const PhotoPageResult result = BuildPhotoPage(request, page);
+            std::unique_ptr<PhotoRowsInCanvas> photoRows;
+            const PhotoPageResult result = BuildPhotoPageAsWritten(request, page, photoRows);
             if (!result.Ok()) {
                 outcome.error = FileFailure(request.path.toStdString(), result.error.toStdString());
             } else {
-                if (result.photoTruncated)
+                WritePage(page, options, names[i], outcome, files, nullptr, photoRows.get());
+                if (photoRows && !photoRows->Error().isEmpty())
+                    outcome.error = FileFailure(request.path.toStdString(), photoRows->Error().toStdString());
+                else if (photoRows ? photoRows->Finished() && photoRows->Truncated() : result.photoTruncated)
                     outcome.warning = EndsEarly(request.path);
-                WritePage(page, options, names[i], outcome, files);
             }
         } catch (const std::exception& error) {
             outcome.error = photos[i].toStdString() + ": " + error.what();

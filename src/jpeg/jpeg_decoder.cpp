@@ -283,6 +283,141 @@ DecodeOutcome Decode(QByteArrayView data, unsigned int scaleDenom, bool headerOn
 
 } // namespace
 
+struct JpegRowDecoder::State {
+    jpeg_decompress_struct cinfo;
+    DecodeErrorManager err;
+    jpeg_progress_mgr progress;
+    bool created = false;
+    bool cmyk = false;
+    bool invertedCmyk = false;
+    char refusal[256] = {}; // the decoder's own reason for refusing, if any
+};
+
+namespace {
+
+// Runs `step` (libjpeg calls on plain data only: a longjmp skips its frame)
+// and returns whether it ended without a libjpeg error; the object is
+// destroyed after one.
+template <typename Step> bool GuardedStep(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, Step step)
+{
+    if (setjmp(err->base.jump)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    step();
+    return true;
+}
+
+} // namespace
+
+JpegRowDecoder::JpegRowDecoder(QByteArrayView data, QImage& target)
+    : m_state(std::make_unique<State>())
+    , m_target(target)
+{
+    if (std::uint64_t(data.size()) > std::uint64_t(~0UL))
+        throw JpegError("The JPEG data is too large.");
+    if (CountScans(data, kMaxScans) > kMaxScans) {
+        char message[JMSG_LENGTH_MAX];
+        std::snprintf(message, sizeof message, kTooManyScans, kMaxScans);
+        throw JpegError(message);
+    }
+    State* s = m_state.get();
+    std::memset(&s->cinfo, 0, sizeof s->cinfo);
+    InstallDecodeErrorManager(&s->cinfo, &s->err);
+    std::memset(&s->progress, 0, sizeof s->progress);
+    InstallScanLimit(&s->cinfo, &s->progress);
+    JpegSize size;
+    bool tooLarge = false;
+    const QSize wanted = target.depth() == 32 ? target.size() : QSize();
+    const bool started = GuardedStep(&s->cinfo, &s->err, [&] {
+        jpeg_create_decompress(&s->cinfo);
+        jpeg_mem_src(&s->cinfo, reinterpret_cast<const unsigned char*>(data.data()),
+            static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&s->cinfo, TRUE);
+        s->cinfo.mem->max_memory_to_use = CoefficientBytes(&s->cinfo) + kLibjpegWorkingMemory;
+        size = {static_cast<int>(s->cinfo.image_width), static_cast<int>(s->cinfo.image_height)};
+        if (std::int64_t(size.width) * size.height > kMaxJpegPixels) {
+            tooLarge = true;
+            jpeg_destroy_decompress(&s->cinfo);
+            return;
+        }
+        if (QSize(size.width, size.height) != wanted) {
+            std::snprintf(s->refusal, sizeof s->refusal,
+                "The picture is %d x %d pixels, not the size its header gave before.", size.width, size.height);
+            jpeg_destroy_decompress(&s->cinfo);
+            return;
+        }
+        s->cmyk = s->cinfo.jpeg_color_space == JCS_CMYK || s->cinfo.jpeg_color_space == JCS_YCCK;
+        s->invertedCmyk = s->cmyk && s->cinfo.saw_Adobe_marker;
+        if (s->cinfo.jpeg_color_space == JCS_UNKNOWN && s->cinfo.num_components == 3)
+            s->cinfo.jpeg_color_space = JCS_RGB;
+        s->cinfo.out_color_space = s->cmyk ? JCS_CMYK : kArgb32ColorSpace;
+        s->cinfo.scale_num = 1;
+        s->cinfo.scale_denom = 1;
+        jpeg_start_decompress(&s->cinfo);
+        s->created = true;
+    });
+    if (tooLarge)
+        JpegDecoder::CheckSize(size);
+    if (!started)
+        throw JpegError(s->err.base.message);
+    if (!s->created)
+        throw JpegError(s->refusal);
+}
+
+JpegRowDecoder::~JpegRowDecoder()
+{
+    if (m_state->created)
+        jpeg_destroy_decompress(&m_state->cinfo);
+}
+
+void JpegRowDecoder::DecodeTo(int rows)
+{
+    State* s = m_state.get();
+    const int height = m_target.height();
+    rows = std::min(rows, height);
+    if (rows <= m_rowsDone)
+        return;
+    if (!s->created)
+        throw JpegError("The JPEG decode has already failed.");
+    jpeg_decompress_struct* cinfo = &s->cinfo;
+    int done = m_rowsDone;
+    bool ended = false;
+    const bool ok = GuardedStep(cinfo, &s->err, [&] {
+        constexpr int kRowsPerRead = 16;
+        JSAMPROW lines[kRowsPerRead];
+        while (done < rows) {
+            const int count = std::min(kRowsPerRead, height - done);
+            for (int i = 0; i < count; ++i)
+                lines[i] = m_target.scanLine(done + i);
+            const int read = static_cast<int>(jpeg_read_scanlines(cinfo, lines, JDIMENSION(count)));
+            if (s->cmyk) {
+                for (int i = 0; i < read; ++i)
+                    CmykRowToArgb(lines[i], m_target.width(), s->invertedCmyk);
+            }
+            if (read == 0)
+                break; // never from memory, which libjpeg pads when it runs out
+            done += read;
+        }
+        if (done == height) {
+            jpeg_finish_decompress(cinfo);
+            ended = true;
+        }
+    });
+    if (!ok) {
+        s->created = false;
+        throw JpegError(s->err.base.message);
+    }
+    m_rowsDone = done;
+    if (done < rows)
+        throw JpegError("The JPEG decode stopped before the picture's end.");
+    if (ended) {
+        m_truncated = s->err.sawEndOfData;
+        jpeg_destroy_decompress(cinfo);
+        s->created = false;
+    }
+}
+
 JpegDecoder::JpegDecoder(JpegScale scale)
     : m_scale(scale)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 // The largest picture the decoder opens, counted on the JPEG's own size before
 // any scaling. libjpeg's frame header allows 65500 x 65500, which decoded as
@@ -75,5 +76,35 @@ public:
 private:
     JpegScale m_scale;
     int m_orientation = kOrientationUpright;
+    bool m_truncated = false;
+};
+
+// A full-size decode as stored (no turn), row by row on demand: the rows go
+// into `target`, a 32-bit bitmap of the picture's size made beforehand (it
+// may be a view onto part of a larger bitmap), as far as DecodeTo is asked
+// to, so that each row can be used while it is still in the processor's
+// cache. Refuses and fails as JpegDecoder does, throwing JpegError: the
+// constructor for what the header shows (a picture of another size than
+// `target` included), DecodeTo for the data. The data and the target must
+// stay until the decoder goes. One thread at a time.
+class JpegRowDecoder {
+public:
+    JpegRowDecoder(QByteArrayView data, QImage& target);
+    ~JpegRowDecoder();
+    JpegRowDecoder(const JpegRowDecoder&) = delete;
+    JpegRowDecoder& operator=(const JpegRowDecoder&) = delete;
+
+    // The rows of the target that are final.
+    int RowsDone() const { return m_rowsDone; }
+    // Decodes until at least `rows` rows (all of them at most) are final.
+    void DecodeTo(int rows);
+    // Once every row is final: whether the data ended before the picture did.
+    bool Truncated() const { return m_truncated; }
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    QImage& m_target;
+    int m_rowsDone = 0;
     bool m_truncated = false;
 };

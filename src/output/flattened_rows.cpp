@@ -1,5 +1,6 @@
 #include "output/flattened_rows.h"
 
+#include "jpeg/jpeg_error.h"
 #include "raster/bitmap_memory.h"
 #include "raster/color32.h"
 #include "raster/composition.h"
@@ -58,10 +59,12 @@ std::vector<bool> FlattenedRows::CanvasBands() const
     return direct;
 }
 
-FlattenedRows::FlattenedRows(const Composition& composition, QSize size, const QRect& destRect)
+FlattenedRows::FlattenedRows(
+    const Composition& composition, QSize size, const QRect& destRect, PendingCanvasRows* pending)
     : m_composition(composition)
     , m_size(size)
     , m_destRect(destRect)
+    , m_pending(pending)
     , m_bandCount(size.isEmpty() ? 0 : (size.height() + kBandHeight - 1) / kBandHeight)
     , m_canvasBand(CanvasBands())
 {
@@ -132,14 +135,21 @@ void FlattenedRows::Work()
 {
     try {
         for (int band = 0; band < m_bandCount; ++band) {
+            const bool drawn = !m_canvasBand[static_cast<size_t>(band)];
+            const int end = std::min(m_size.height(), (band + 1) * kBandHeight);
             {
                 std::unique_lock lock(m_mutex);
-                // The slot is free once the band kBandSlots before is released.
-                m_changed.wait(lock, [&] { return m_stop || band - m_released < kBandSlots; });
-                if (m_stop)
+                // The slot is free once the band kBandSlots before is
+                // released; a band drawn over canvas rows still being made
+                // waits for them.
+                m_changed.wait(lock, [&] {
+                    return m_stop || m_failure
+                        || (band - m_released < kBandSlots && (!drawn || m_pending == nullptr || m_made >= end));
+                });
+                if (m_stop || m_failure)
                     return;
             }
-            if (!m_canvasBand[static_cast<size_t>(band)])
+            if (drawn)
                 RenderBand(band, m_slots[static_cast<size_t>(band % kBandSlots)]);
             {
                 const std::lock_guard lock(m_mutex);
@@ -156,44 +166,61 @@ void FlattenedRows::Work()
     }
 }
 
+bool FlattenedRows::EnterBand(int band)
+{
+    const bool drawn = !m_canvasBand[static_cast<size_t>(band)];
+    if (m_pending != nullptr) {
+        // The canvas rows of this band, and of the drawn bands the worker
+        // may flatten ahead of the reader, are made first.
+        int last = band;
+        for (int ahead = band + 1; ahead < std::min(m_bandCount, band + kBandSlots); ++ahead) {
+            if (!m_canvasBand[static_cast<size_t>(ahead)])
+                last = ahead;
+        }
+        const int end = std::min(m_size.height(), (last + 1) * kBandHeight);
+        if (end > m_readerMade) {
+            const bool made = m_pending->Make(end);
+            {
+                const std::lock_guard lock(m_mutex);
+                if (made)
+                    m_made = end;
+                else if (!m_failure)
+                    m_failure = std::make_exception_ptr(JpegError("The page's rows could not be made."));
+            }
+            m_changed.notify_all();
+            if (!made)
+                return false;
+            m_readerMade = end;
+        }
+    }
+    if (!m_worker.Valid())
+        return !drawn;
+    std::unique_lock lock(m_mutex);
+    // Reading a band means the reader is done with every band above it.
+    if (m_released < band) {
+        m_released = band;
+        lock.unlock();
+        m_changed.notify_all();
+        lock.lock();
+    }
+    if (!drawn)
+        return true;
+    m_changed.wait(lock, [&] { return m_rendered > band || m_failure; });
+    return m_rendered > band;
+}
+
 const uchar* FlattenedRows::Row(int y) noexcept
 {
     if (y < 0 || y >= m_size.height())
         return nullptr;
     const int band = y / kBandHeight;
-    if (m_canvasBand[static_cast<size_t>(band)]) {
-        // Reading it still frees the slots above it, which the worker may
-        // be waiting for.
-        if (m_worker.Valid() && band > m_readerBand) {
-            {
-                const std::lock_guard lock(m_mutex);
-                m_released = std::max(m_released, band);
-            }
-            m_changed.notify_all();
-        }
-        m_readerBand = band;
-        return m_composition.Canvas().constScanLine(y);
-    }
-    if (m_slots.empty())
-        return nullptr; // there was no memory for them
-    const uchar* const row = m_slots[static_cast<size_t>(band % kBandSlots)].constScanLine(y - band * kBandHeight);
-    if (band == m_readerBand)
-        return row; // the band was seen rendered at its first row
-    m_readerBand = band;
-    {
-        std::unique_lock lock(m_mutex);
-        // Reading a band means the reader is done with every band above it.
-        if (m_released < band) {
-            m_released = band;
-            lock.unlock();
-            m_changed.notify_all();
-            lock.lock();
-        }
-        m_changed.wait(lock, [&] { return m_rendered > band || m_failure; });
-        if (m_rendered <= band) {
-            m_readerBand = -1;
+    if (band != m_readerBand) {
+        m_readerBand = -1;
+        if (!EnterBand(band))
             return nullptr;
-        }
+        m_readerBand = band;
     }
-    return row;
+    if (m_canvasBand[static_cast<size_t>(band)])
+        return m_composition.Canvas().constScanLine(y);
+    return m_slots[static_cast<size_t>(band % kBandSlots)].constScanLine(y - band * kBandHeight);
 }

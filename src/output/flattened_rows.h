@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jpeg/jpeg_encoder.h"
+#include "raster/canvas_rows.h"
 #include "tasks/task_runner.h"
 
 #include <QImage>
@@ -33,7 +34,10 @@ public:
     static constexpr int kBandHeight = 64;
     static constexpr int kBandSlots = 4;
 
-    FlattenedRows(const Composition& composition, QSize size, const QRect& destRect);
+    // With `pending`, canvas rows still being made are made on the
+    // reader's thread as the rows are read, just ahead of them.
+    FlattenedRows(
+        const Composition& composition, QSize size, const QRect& destRect, PendingCanvasRows* pending = nullptr);
     ~FlattenedRows() override;
     FlattenedRows(const FlattenedRows&) = delete;
     FlattenedRows& operator=(const FlattenedRows&) = delete;
@@ -46,6 +50,9 @@ public:
 
 private:
     void Work();
+    // Makes the reader's way into a band: its pending canvas rows made, the
+    // bands above it released, a drawn band waited for. False on a failure.
+    bool EnterBand(int band);
     // Per band: true when its rows are the canvas's own (see above).
     std::vector<bool> CanvasBands() const;
     void RenderBand(int band, QImage& into) const;
@@ -53,6 +60,7 @@ private:
     const Composition& m_composition;
     const QSize m_size;
     const QRect m_destRect;
+    PendingCanvasRows* const m_pending;
     const int m_bandCount;
     const std::vector<bool> m_canvasBand;
 
@@ -62,7 +70,9 @@ private:
     std::condition_variable m_changed;
     int m_rendered = 0; // bands finished by the flattening task
     int m_released = 0; // bands the reader is done with
-    int m_readerBand = -1; // the band of the row read last; the reader's own
+    int m_readerBand = -1; // the band of the row read last, entered; the reader's own
+    int m_readerMade = 0; // canvas rows made so far; the reader's own
+    int m_made = 0; // the same, for the worker
     bool m_stop = false;
     std::exception_ptr m_failure;
     TaskResult<bool> m_worker; // the flattening task, Work()

@@ -77,10 +77,10 @@ SaveResult SaveJpegFile(const QImage& image, int quality, const QString& path)
     return WriteThrough(path, [&](QIODevice& file) { EncodeJpeg(image, quality, file); }).Commit();
 }
 
-void EncodePageJpeg(const Composition& composition, int quality, QIODevice& out)
+void EncodePageJpeg(const Composition& composition, int quality, QIODevice& out, PendingCanvasRows* pending)
 {
     const QSize size = composition.CanvasSize();
-    FlattenedRows rows(composition, size, QRect(QPoint(0, 0), size));
+    FlattenedRows rows(composition, size, QRect(QPoint(0, 0), size), pending);
     try {
         EncodeJpeg(size, rows, quality, out);
     } catch (const JpegError&) {

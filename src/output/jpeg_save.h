@@ -6,6 +6,7 @@
 #include <memory>
 
 class Composition;
+class PendingCanvasRows;
 class QIODevice;
 class QSaveFile;
 
@@ -64,5 +65,8 @@ SaveResult CommitSaveFile(QSaveFile& file);
 // SavePageJpeg up to the commit: SavePageJpeg(...) is WritePageJpeg(...).Commit().
 PendingSave WritePageJpeg(const Composition& composition, int quality, const QString& path);
 
-// The encoding SavePageJpeg writes, to any device. Throws JpegError.
-void EncodePageJpeg(const Composition& composition, int quality, QIODevice& out);
+// The encoding SavePageJpeg writes, to any device. Throws JpegError. With
+// `pending`, the canvas rows it makes are made as the page is encoded (see
+// FlattenedRows).
+void EncodePageJpeg(
+    const Composition& composition, int quality, QIODevice& out, PendingCanvasRows* pending = nullptr);

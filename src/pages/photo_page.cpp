@@ -266,6 +266,18 @@ struct PhotoPageParts {
 // keeps the canvas alive. The page then holds one page-sized bitmap instead of
 // two, and its rows go to the encoder as they are (see FlattenedRows). Null
 // canvas when there was no memory for it.
+// Fills the canvas around its hole on a worker; only the worker touches the
+// canvas's QImage until the task is done.
+TaskResult<bool> FillAside(QImage& canvas, const BorderFill& fill, const QRect& hole)
+{
+    return RunAside(
+        [](QImage* image, BorderFill with, QRect unfilled) {
+            FillCanvas(*image, with, unfilled);
+            return true;
+        },
+        &canvas, fill, hole);
+}
+
 struct PhotoInCanvas {
     TaskResult<DecodedPhoto> photo;
     TaskResult<bool> fill;
@@ -285,13 +297,35 @@ PhotoInCanvas StartPhotoInCanvas(
         + qsizetype(plan.unfilled.left()) * 4;
     started.photo = RunAside(DecodePhotoInto, ViewOf(*opened.bytes), opened.info.Orientation, hole,
         canvas.image.bytesPerLine(), plan.unfilled.size());
-    started.fill = RunAside(
-        [](QImage* image, BorderFill fill, QRect unfilled) {
-            FillCanvas(*image, fill, unfilled);
-            return true;
-        },
-        &canvas.image, request.fill, plan.unfilled);
+    started.fill = FillAside(canvas.image, request.fill, plan.unfilled);
     return started;
+}
+
+// The deferred road of StartPhotoInCanvas: only the fill starts, and the
+// photo's header is read for `deferred`, which decodes its rows later. A
+// refused header is parts.photo.error; no memory for the canvas, no task (the
+// caller goes the other road).
+TaskResult<bool> StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& plan,
+    OpenedPhoto& opened, PhotoPageParts& parts, std::unique_ptr<PhotoRowsInCanvas>& deferred)
+{
+    Canvas& canvas = parts.canvas;
+    canvas.image = NewBitmap(plan.canvas.width(), plan.canvas.height(), kBitmapFormat);
+    if (canvas.image.isNull())
+        return {};
+    canvas.opaque = FillIsOpaque(request.fill);
+    uchar* hole = canvas.image.bits() + qsizetype(plan.unfilled.top()) * canvas.image.bytesPerLine()
+        + qsizetype(plan.unfilled.left()) * 4;
+    const qsizetype stride = canvas.image.bytesPerLine();
+    TaskResult<bool> fill = FillAside(canvas.image, request.fill, plan.unfilled);
+    try {
+        deferred = std::make_unique<PhotoRowsInCanvas>(
+            std::move(*opened.bytes), hole, stride, plan.unfilled.size(), plan.unfilled.top());
+        parts.photo.decoded = true;
+    } catch (const JpegError& e) {
+        parts.photo.error = QString::fromStdString(e.what());
+    }
+    opened.bytes.reset();
+    return fill;
 }
 
 // The photo layer's bitmap in a page saved as built.
@@ -306,7 +340,8 @@ QImage PhotoViewOf(const QImage& canvas, const QRect& hole)
 // JPEG files go the fast road: the plan came from the header, so the
 // canvas, the frame and the stamps are made while the photo decodes. Other
 // formats were loaded by OpenPhoto.
-PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened)
+PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened,
+    std::unique_ptr<PhotoRowsInCanvas>* deferred)
 {
     PhotoPageParts parts;
     TaskResult<DecodedPhoto> photoTask;
@@ -327,9 +362,11 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
                 inCanvas.fill.Wait();
         }
     } waitForDecode {photoTask, inCanvas};
-    if (opened.bytes && !plan.unfilled.isEmpty())
+    if (deferred != nullptr && opened.bytes && !plan.unfilled.isEmpty() && !TurnsPicture(opened.info.Orientation))
+        inCanvas.fill = StartDeferredPhoto(request, plan, opened, parts, *deferred);
+    else if (opened.bytes && !plan.unfilled.isEmpty())
         inCanvas = StartPhotoInCanvas(request, plan, opened, parts.canvas);
-    if (inCanvas.photo.Valid()) {
+    if (inCanvas.fill.Valid()) {
         // Both started.
     } else if (opened.bytes) {
         photoTask = RunAside(DecodePhoto, ViewOf(*opened.bytes), opened.info.Orientation);
@@ -351,9 +388,10 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
         parts.photo = photoTask.Get();
     if (canvasTask.Valid())
         parts.canvas = canvasTask.Get();
-    if (inCanvas.photo.Valid()) {
+    if (inCanvas.fill.Valid()) {
         inCanvas.fill.Get();
-        parts.photo = inCanvas.photo.Get();
+        if (inCanvas.photo.Valid())
+            parts.photo = inCanvas.photo.Get();
         if (parts.photo.decoded)
             parts.photo.image = PhotoViewOf(parts.canvas.image, plan.unfilled);
     }
@@ -419,7 +457,43 @@ QSize ReleasePage(Page& page)
 
 } // namespace
 
-PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress)
+PhotoRowsInCanvas::PhotoRowsInCanvas(FileBytes bytes, uchar* bits, qsizetype stride, QSize size, int top)
+    : m_bytes(std::move(bytes))
+    , m_target(bits, size.width(), size.height(), stride, kBitmapFormat)
+    , m_decoder(std::make_unique<JpegRowDecoder>(ViewOf(m_bytes), m_target))
+    , m_top(top)
+{
+}
+
+PhotoRowsInCanvas::~PhotoRowsInCanvas() = default;
+
+bool PhotoRowsInCanvas::Make(int end)
+{
+    if (!m_error.isEmpty())
+        return false;
+    try {
+        m_decoder->DecodeTo(std::clamp(end - m_top, 0, m_target.height()));
+    } catch (const JpegError& e) {
+        m_error = QString::fromStdString(e.what());
+        return false;
+    }
+    return true;
+}
+
+bool PhotoRowsInCanvas::Finished() const
+{
+    return m_error.isEmpty() && m_decoder->RowsDone() == m_target.height();
+}
+
+bool PhotoRowsInCanvas::Truncated() const
+{
+    return m_decoder->Truncated();
+}
+
+namespace {
+
+PhotoPageResult BuildPhotoPageIn(const PhotoPageRequest& request, Page& page, BuildProgress* progress,
+    std::unique_ptr<PhotoRowsInCanvas>* deferred)
 {
     PhotoPageResult result;
     const QSize oldCanvas = ReleasePage(page);
@@ -450,14 +524,31 @@ PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, Buil
         return photoFailed(refusal);
     }
     result.border = plan.border;
-    PhotoPageParts parts = GatherPhotoPage(request, plan, opened);
+    PhotoPageParts parts = GatherPhotoPage(request, plan, opened, deferred);
     if (!parts.dateImage.isNull())
         result.dateText = parts.texts.date;
     if (!parts.makerImage.isNull())
         result.makerText = parts.texts.maker;
-    if (parts.photo.image.isNull())
+    if (parts.photo.image.isNull()) {
+        if (deferred != nullptr)
+            deferred->reset();
         return photoFailed(parts.photo.error);
+    }
     result.photoTruncated = parts.photo.truncated;
     AssemblePhotoPage(request, plan, std::move(parts), page, result, progress);
     return result;
+}
+
+} // namespace
+
+PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress)
+{
+    return BuildPhotoPageIn(request, page, progress, nullptr);
+}
+
+PhotoPageResult BuildPhotoPageAsWritten(
+    const PhotoPageRequest& request, Page& page, std::unique_ptr<PhotoRowsInCanvas>& photoRows)
+{
+    photoRows.reset();
+    return BuildPhotoPageIn(request, page, nullptr, &photoRows);
 }

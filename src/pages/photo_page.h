@@ -10,10 +10,15 @@
 #include "pages/border.h"
 #include "pages/frame_image.h"
 #include "pages/page_build.h"
+#include "jpeg/jpeg_decoder.h"
+#include "raster/canvas_rows.h"
 #include "raster/color32.h"
+#include "raster/input_file.h"
 
 #include <QImage>
 #include <QString>
+
+#include <memory>
 
 // The stamp size in points is a fiftieth of the photo's width.
 inline constexpr double kStampSizeDivisor = 50.0;
@@ -78,6 +83,42 @@ int StampPointSize(int photoWidth);
 // right edge on the photo's right edge (canvas width - border), Left its left
 // edge on the photo's left edge (border).
 TBitmapLayer* AddTextStamp(Page& page, QImage textImage, Color32 colour, StampSide side, int border);
+
+// The photo of a page built by BuildPhotoPageAsWritten, decoding into the
+// page's canvas as the page's writer asks for its rows (EncodePageJpeg takes
+// it). Until every row is made the photo layer shows only those made so far.
+class PhotoRowsInCanvas : public PendingCanvasRows {
+public:
+    // Reads the header of the JPEG in `bytes` for a photo of `size` whose
+    // pixels go to `bits` (rows `stride` bytes apart), canvas row `top` on.
+    // Throws JpegError for a header the decoder refuses.
+    PhotoRowsInCanvas(FileBytes bytes, uchar* bits, qsizetype stride, QSize size, int top);
+    ~PhotoRowsInCanvas() override;
+    bool Make(int end) override;
+    // Whether every row is made; then Truncated says whether the data ended
+    // before the picture did.
+    bool Finished() const;
+    bool Truncated() const;
+    // What stopped the decode (empty: nothing).
+    const QString& Error() const { return m_error; }
+
+private:
+    FileBytes m_bytes;
+    QImage m_target; // the photo's part of the canvas, written through
+    std::unique_ptr<JpegRowDecoder> m_decoder;
+    int m_top;
+    QString m_error;
+};
+
+// BuildPhotoPage for a page saved as built (fillUnderPhoto off) that is
+// written at once: a JPEG photo stored upright is left to `photoRows`, which
+// decodes it into the canvas as the page is encoded, each row just before the
+// encoder takes it, instead of decoding the whole photo first. Its header has
+// been read: a photo it refuses fails the build as in BuildPhotoPage.
+// photoRows is null when the page came out whole (other formats, turned
+// photos, failures). photoTruncated is then read from photoRows once written.
+PhotoPageResult BuildPhotoPageAsWritten(
+    const PhotoPageRequest& request, Page& page, std::unique_ptr<PhotoRowsInCanvas>& photoRows);
 
 // Clears the page and builds a new one from the request (see page_build.h).
 // The caller then selects page.selectedLayer when the page was built.

@@ -1,6 +1,7 @@
 #include "jpeg_fixtures.h"
 
 #include "jpeg/jpeg_decoder.h"
+#include "raster/color32.h"
 #include "raster/picture_loader.h"
 #include "raster/upright.h"
 
@@ -180,6 +181,68 @@ private slots:
         const QImage stored = decoder.DecodeData(jpeg);
         decoder.SetOrientation(orientation);
         QCOMPARE(decoder.DecodeData(jpeg), TurnUpright(stored, orientation));
+    }
+
+    // Decoding row by row, in steps of any size, gives the picture the
+    // whole decode gives, into a view onto a larger bitmap, and says whether
+    // the data ended early once the last row is made.
+    void rowDecoderMatchesWholeDecode_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<int>("step");
+        const QByteArray rgb = EncodeImage(GradientImage(75, 53));
+        QTest::newRow("a row at a time") << rgb << 1;
+        QTest::newRow("steps across read blocks") << rgb << 7;
+        QTest::newRow("all at once") << rgb << 1000;
+        QTest::newRow("progressive") << EncodeImage(GradientImage(75, 53), true) << 5;
+        std::vector<unsigned char> inks(37 * 21 * 4);
+        for (std::size_t i = 0; i < inks.size(); ++i)
+            inks[i] = static_cast<unsigned char>(i * 7 % 251);
+        QTest::newRow("Adobe CMYK") << EncodeFixture(inks, 37, 21, FixtureSpace::AdobeCmyk) << 3;
+        const QByteArray large = EncodeImage(GradientImage(256, 256));
+        QTest::newRow("cut short") << large.left(large.size() / 2) << 40;
+    }
+    void rowDecoderMatchesWholeDecode()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(int, step);
+        JpegDecoder whole;
+        const QImage expected = whole.DecodeData(jpeg);
+        QImage canvas(expected.width() + 10, expected.height() + 6, kBitmapFormat);
+        canvas.fill(0xFF123456);
+        QImage target(canvas.scanLine(3) + 5 * 4, expected.width(), expected.height(), canvas.bytesPerLine(),
+            kBitmapFormat);
+        JpegRowDecoder rows(jpeg, target);
+        for (int end = step; rows.RowsDone() < expected.height(); end += step) {
+            rows.DecodeTo(end);
+            QVERIFY(rows.RowsDone() >= std::min(end, expected.height()));
+        }
+        QCOMPARE(target, expected);
+        QCOMPARE(canvas.pixel(4, 3), 0xFF123456u);
+        QCOMPARE(canvas.pixel(5 + expected.width(), 3 + expected.height() - 1), 0xFF123456u);
+        QCOMPARE(rows.Truncated(), whole.LastDecodeWasTruncated());
+    }
+
+    // What the header refuses is refused before a row is made; every prefix
+    // of a file is decoded or refused, never a crash.
+    void rowDecoderRefuses()
+    {
+        const QByteArray jpeg = EncodeImage(GradientImage(40, 24), true);
+        QImage wrongSize(41, 24, kBitmapFormat);
+        QVERIFY_THROWS_EXCEPTION(JpegError, JpegRowDecoder(jpeg, wrongSize));
+        QImage target(40, 24, kBitmapFormat);
+        QVERIFY_THROWS_EXCEPTION(JpegError, JpegRowDecoder(QByteArray("not a JPEG"), target));
+        int pictures = 0;
+        for (qsizetype n = 0; n <= jpeg.size(); ++n) {
+            try {
+                JpegRowDecoder rows(jpeg.left(n), target);
+                rows.DecodeTo(24);
+                QCOMPARE(rows.RowsDone(), 24);
+                ++pictures;
+            } catch (const JpegError&) {
+            }
+        }
+        QVERIFY(pictures > 0);
     }
 
     void oneDecoderServesManyPictures()

@@ -58,6 +58,8 @@ private slots:
     void rowsInBandsMatchFlatten();
     void pageEncodingMatchesFlattenThenEncode();
     void abandonedRowsStopCleanly();
+    void pendingRowsAreMadeBeforeTheyAreRead_data();
+    void pendingRowsAreMadeBeforeTheyAreRead();
     void emptyPageIsNotSaved();
     void largePageSavedAndDecodedBack_data();
     void largePageSavedAndDecodedBack();
@@ -238,6 +240,78 @@ void TestFlatten::rowsInBandsMatchFlatten()
     }
     QVERIFY(!rows.Row(size.height()));
     QVERIFY(!rows.Failure());
+}
+
+// Canvas rows still being made are made before the encoder or the flattening
+// of a band over them reads them, and a page so made encodes to the bytes of
+// the same page made beforehand; a failure to make them stops the encoding.
+void TestFlatten::pendingRowsAreMadeBeforeTheyAreRead_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::newRow("all made") << 1000;
+    QTest::newRow("fails in the middle") << 300;
+}
+
+void TestFlatten::pendingRowsAreMadeBeforeTheyAreRead()
+{
+    QFETCH(int, failAt);
+    const QSize size(160, 700);
+    QImage made(size, kBitmapFormat);
+    for (int y = 0; y < size.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(made.scanLine(y)), size.width(), qRgb(y % 256, y * 7 % 256, 90));
+    // Layers over the rows being made (drawn bands) and over none of them.
+    const auto compose = [](Composition& c, QImage canvas) {
+        c.SetOpaqueCanvas(std::move(canvas));
+        AddLayer(c, Filled(40, 90, kRed), {10, 250, 50, 340}, DrawMode::Blend);
+        AddLayer(c, Filled(30, 30, 0xFF00FF00), {100, 650, 130, 680});
+    };
+    Composition whole;
+    compose(whole, made);
+    QByteArray expected;
+    QBuffer expectedOut(&expected);
+    expectedOut.open(QIODevice::WriteOnly);
+    EncodePageJpeg(whole, 100, expectedOut);
+
+    // The same canvas with every row from 64 on still to be made.
+    QImage pending = made.copy();
+    for (int y = 64; y < size.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(pending.scanLine(y)), size.width(), 0xFF00FFFFu);
+    Composition streamed;
+    compose(streamed, std::move(pending));
+    // Writes into the canvas's memory, as a photo decoding into it does.
+    struct Rows : PendingCanvasRows {
+        const QImage& source;
+        uchar* bits;
+        qsizetype stride;
+        int failAt;
+        int made = 64;
+        bool wentBack = false;
+        Rows(const QImage& s, uchar* b, qsizetype st, int f)
+            : source(s), bits(b), stride(st), failAt(f)
+        {
+        }
+        bool Make(int end) override
+        {
+            wentBack = wentBack || end < made;
+            if (end > failAt)
+                return false;
+            for (; made < end; ++made)
+                std::memcpy(bits + made * stride, source.constScanLine(made), size_t(source.width()) * 4);
+            return true;
+        }
+    } rows(made, const_cast<uchar*>(streamed.Canvas().constBits()), streamed.Canvas().bytesPerLine(), failAt);
+    QByteArray written;
+    QBuffer writtenOut(&written);
+    writtenOut.open(QIODevice::WriteOnly);
+    if (failAt < size.height()) {
+        QVERIFY_THROWS_EXCEPTION(JpegError, EncodePageJpeg(streamed, 100, writtenOut, &rows));
+        QVERIFY(rows.made <= failAt);
+        return;
+    }
+    EncodePageJpeg(streamed, 100, writtenOut, &rows);
+    QCOMPARE(rows.made, size.height());
+    QVERIFY(!rows.wentBack);
+    QCOMPARE(written, expected);
 }
 
 void TestFlatten::pageEncodingMatchesFlattenThenEncode()

@@ -1,0 +1,12 @@
+#pragma once
+
+// Canvas rows that are still being made while a page is read: the pixels of
+// a photo that decodes into the canvas as the page is written. Rows outside
+// the part being made are final from the start.
+class PendingCanvasRows {
+public:
+    virtual ~PendingCanvasRows() = default;
+    // Returns once canvas rows [0, end) are final; false when they never will
+    // be (the reason is the maker's to give). Called on one thread only.
+    virtual bool Make(int end) = 0;
+};
