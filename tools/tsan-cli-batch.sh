@@ -12,6 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 "$build/bin/make_test_photos" "$work/photos" 6 1200 800
 cli="$build/bin/fotavel-cli"
 "$cli" page --jobs 4 --frame soft --out "$work/pages" "$work"/photos/*.jpg
+"$cli" page --jobs 4 --maker --out "$work/pages/stamped" "$work"/photos/*.jpg
 "$cli" sheet 2x2 --jobs 2 --out "$work/sheets" "$work"/photos/*.jpg
 "$cli" calendar --month 2026-01 --months 6 --jobs 3 --out "$work/calendar" "$work"/photos/*.jpg
 pages=$(find "$work/pages" "$work/sheets" "$work/calendar" -name '*.jpg' | wc -l)

@@ -134,6 +134,14 @@ void BM_CliPageBaselineDecodeEncodeAllCores(benchmark::State& state)
 }
 BENCHMARK(BM_CliPageBaselineDecodeEncodeAllCores)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+// The floor made durable as the command makes its pages: one syncfs once
+// every page is written. The disk's share of the command's time.
+void BM_CliPageBaselineDecodeEncodeSyncAllCores(benchmark::State& state)
+{
+    TimeChild(state, {FOTAVEL_PAGE_FLOOR_PATH, "--sync", "OUT", std::to_string(AllowedCores())});
+}
+BENCHMARK(BM_CliPageBaselineDecodeEncodeSyncAllCores)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 // The command itself, --jobs at the core count.
 void BM_CliPage64Photos(benchmark::State& state)
 {

@@ -7,7 +7,7 @@
 // calendar page's size, trunc(width / 4 * 3) more rows below the photo, which
 // the floor leaves plain.
 //
-//   fotavel-page-floor [--calendar] OUT_DIR JOBS PHOTO...
+//   fotavel-page-floor [--calendar] [--sync] OUT_DIR JOBS PHOTO...
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +16,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <jpeglib.h> // after <cstdio>, which it needs
 
@@ -119,8 +122,15 @@ int main(int argc, char** argv)
         --argc;
         ++argv;
     }
+    // --sync: once every page is written, the file system is synced once,
+    // as fotavel-cli does before it puts its pages in place.
+    const bool sync = argc > 1 && std::string(argv[1]) == "--sync";
+    if (sync) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fputs("usage: fotavel-page-floor [--calendar] OUT_DIR JOBS PHOTO...\n", stderr);
+        std::fputs("usage: fotavel-page-floor [--calendar] [--sync] OUT_DIR JOBS PHOTO...\n", stderr);
         return 2;
     }
     const std::string outDir = argv[1];
@@ -139,5 +149,12 @@ int main(int argc, char** argv)
         threads.emplace_back(worker);
     for (std::thread& thread : threads)
         thread.join();
+    if (sync) {
+        const int folder = open(outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || syncfs(folder) != 0)
+            ok = false;
+        if (folder >= 0)
+            close(folder);
+    }
     return ok ? 0 : 1;
 }

@@ -249,8 +249,7 @@ void WritePage(const Page& page, const PageOptions& options, const QString& name
             path, [&](QIODevice& out) { out.write(pdfPage->jpeg); }, failed));
     } else {
         failed(files.Write(
-            path, [&](QIODevice& out) { EncodePageJpeg(page.composition, options.quality, out, photoRows); },
-            failed));
+            path, [&](QIODevice& out) { EncodePageJpeg(page.composition, options.quality, out, photoRows); }, failed));
     }
 }
 

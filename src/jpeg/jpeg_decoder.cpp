@@ -331,8 +331,8 @@ JpegRowDecoder::JpegRowDecoder(QByteArrayView data, QImage& target)
     const QSize wanted = target.depth() == 32 ? target.size() : QSize();
     const bool started = GuardedStep(&s->cinfo, &s->err, [&] {
         jpeg_create_decompress(&s->cinfo);
-        jpeg_mem_src(&s->cinfo, reinterpret_cast<const unsigned char*>(data.data()),
-            static_cast<unsigned long>(data.size()));
+        jpeg_mem_src(
+            &s->cinfo, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
         jpeg_read_header(&s->cinfo, TRUE);
         s->cinfo.mem->max_memory_to_use = CoefficientBytes(&s->cinfo) + kLibjpegWorkingMemory;
         size = {static_cast<int>(s->cinfo.image_width), static_cast<int>(s->cinfo.image_height)};

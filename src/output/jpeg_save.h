@@ -68,5 +68,4 @@ PendingSave WritePageJpeg(const Composition& composition, int quality, const QSt
 // The encoding SavePageJpeg writes, to any device. Throws JpegError. With
 // `pending`, the canvas rows it makes are made as the page is encoded (see
 // FlattenedRows).
-void EncodePageJpeg(
-    const Composition& composition, int quality, QIODevice& out, PendingCanvasRows* pending = nullptr);
+void EncodePageJpeg(const Composition& composition, int quality, QIODevice& out, PendingCanvasRows* pending = nullptr);

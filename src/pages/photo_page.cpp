@@ -305,8 +305,8 @@ PhotoInCanvas StartPhotoInCanvas(
 // photo's header is read for `deferred`, which decodes its rows later. A
 // refused header is parts.photo.error; no memory for the canvas, no task (the
 // caller goes the other road).
-TaskResult<bool> StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& plan,
-    OpenedPhoto& opened, PhotoPageParts& parts, std::unique_ptr<PhotoRowsInCanvas>& deferred)
+TaskResult<bool> StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened,
+    PhotoPageParts& parts, std::unique_ptr<PhotoRowsInCanvas>& deferred)
 {
     Canvas& canvas = parts.canvas;
     canvas.image = NewBitmap(plan.canvas.width(), plan.canvas.height(), kBitmapFormat);
@@ -492,8 +492,8 @@ bool PhotoRowsInCanvas::Truncated() const
 
 namespace {
 
-PhotoPageResult BuildPhotoPageIn(const PhotoPageRequest& request, Page& page, BuildProgress* progress,
-    std::unique_ptr<PhotoRowsInCanvas>* deferred)
+PhotoPageResult BuildPhotoPageIn(
+    const PhotoPageRequest& request, Page& page, BuildProgress* progress, std::unique_ptr<PhotoRowsInCanvas>* deferred)
 {
     PhotoPageResult result;
     const QSize oldCanvas = ReleasePage(page);

@@ -7,10 +7,10 @@
 // top: photo, frame, date-and-time stamp, maker-and-model stamp.
 
 #include "compose/page.h"
+#include "jpeg/jpeg_decoder.h"
 #include "pages/border.h"
 #include "pages/frame_image.h"
 #include "pages/page_build.h"
-#include "jpeg/jpeg_decoder.h"
 #include "raster/canvas_rows.h"
 #include "raster/color32.h"
 #include "raster/input_file.h"

@@ -210,8 +210,8 @@ private slots:
         const QImage expected = whole.DecodeData(jpeg);
         QImage canvas(expected.width() + 10, expected.height() + 6, kBitmapFormat);
         canvas.fill(0xFF123456);
-        QImage target(canvas.scanLine(3) + 5 * 4, expected.width(), expected.height(), canvas.bytesPerLine(),
-            kBitmapFormat);
+        QImage target(
+            canvas.scanLine(3) + 5 * 4, expected.width(), expected.height(), canvas.bytesPerLine(), kBitmapFormat);
         JpegRowDecoder rows(jpeg, target);
         for (int end = step; rows.RowsDone() < expected.height(); end += step) {
             rows.DecodeTo(end);

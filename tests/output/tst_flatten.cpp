@@ -287,7 +287,10 @@ void TestFlatten::pendingRowsAreMadeBeforeTheyAreRead()
         int made = 64;
         bool wentBack = false;
         Rows(const QImage& s, uchar* b, qsizetype st, int f)
-            : source(s), bits(b), stride(st), failAt(f)
+            : source(s)
+            , bits(b)
+            , stride(st)
+            , failAt(f)
         {
         }
         bool Make(int end) override
