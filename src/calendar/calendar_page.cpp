@@ -10,9 +10,13 @@
 #include "pages/upright_photo.h"
 #include "raster/fonts.h"
 #include "raster/text_image.h"
+#include "tasks/task_runner.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -21,52 +25,203 @@ FloatRect Rect(double left, double top, double right, double bottom)
     return {float(left), float(top), float(right), float(bottom)};
 }
 
-// A text layer: the text image of the text at its point size and colour,
-// placed with its top-left at the given point (computed from its size).
-template <typename PlaceFn>
-TBitmapLayer* AddTextLayer(Page& page, const CalendarPageRequest& request, const QString& text, int pointSize,
-    Color32 colour, bool linked, PlaceFn place)
+// A text of the page: its picture is made on any thread, then placed by its
+// size (`place` gives the top-left) and attached in the page's order.
+struct TextPiece {
+    QString text;
+    int pointSize = 0;
+    Color32 colour = 0;
+    QString family;
+    // A day note is shrunk down to minPointSize and then elided to keep
+    // within maxWidth; 0: the text is drawn at pointSize as it is.
+    int minPointSize = 0;
+    double maxWidth = 0;
+    bool linked = false;
+    std::function<QPointF(QSize)> place;
+    QImage image; // null for a note that does not fit
+};
+
+void MakeTextPicture(TextPiece& piece, qreal dotsPerInch)
 {
-    auto layer = std::make_unique<TBitmapLayer>();
-    layer->SetBitmap(MakeTextImage(text, pointSize, colour, request.dotsPerInch));
-    layer->SetDrawMode(DrawMode::Blend);
-    const QSize size = layer->Bitmap().size();
-    const QPointF topLeft = place(size);
-    layer->SetLocation(Rect(topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height()));
-    layer->SetFilter(StretchFilter::Linear);
-    return AttachLayer(page, std::move(layer), true, linked);
+    if (piece.minPointSize == 0) {
+        piece.image = MakeTextImage(piece.text, piece.pointSize, piece.colour, dotsPerInch, piece.family);
+        return;
+    }
+    const FittedText fitted
+        = FitTextImage(piece.text, piece.pointSize, piece.minPointSize, piece.maxWidth, dotsPerInch, piece.family);
+    if (!fitted.text.isEmpty())
+        piece.image = MakeTextImage(fitted.text, fitted.pointSize, piece.colour, dotsPerInch, piece.family);
 }
 
-// The notes of an in-month day under its number: its lunar date on the first
-// line, its holiday names on the second, each shrunk and then elided to keep
-// inside the cell; a cell too small for them gets none.
-void AddDayNotes(Page& page, const CalendarPageRequest& request, const CalendarGeometry& g, const CalendarCell& cell,
-    Color32 colour, TSolLun& converter, const HolidayList& holidays)
+// The work of drawing a text, for sharing the texts out: its pixels at four
+// times the size grow with the square of the point size.
+double TextCost(const TextPiece& piece)
 {
-    const DayNoteLayout layout = ComputeDayNoteLayout(g, cell, request.dotsPerInch, kHangulFontFamily);
-    if (layout.pointSize < 1)
-        return;
-    const DayNotes notes = DayNotesOf(converter, holidays, cell.date);
-    const int smallest = std::max(1, layout.pointSize * 2 / 3);
-    const auto addLine = [&](const QString& text, int line, Color32 lineColour) {
-        const FittedText fitted
-            = FitTextImage(text, layout.pointSize, smallest, layout.maxWidth, request.dotsPerInch, kHangulFontFamily);
-        if (fitted.text.isEmpty())
-            return;
-        auto layer = std::make_unique<TBitmapLayer>();
-        layer->SetBitmap(
-            MakeTextImage(fitted.text, fitted.pointSize, lineColour, request.dotsPerInch, kHangulFontFamily));
-        layer->SetDrawMode(DrawMode::Blend);
-        const QSize size = layer->Bitmap().size();
-        const double top = layout.top + line * layout.lineHeight;
-        layer->SetLocation(Rect(layout.left, top, layout.left + size.width(), top + size.height()));
-        layer->SetFilter(StretchFilter::Linear);
-        AttachLayer(page, std::move(layer), true, true);
+    return double(piece.pointSize) * piece.pointSize * double(piece.text.size() + 1);
+}
+
+// The texts of the page in the order they are attached: the year, the month
+// number and the month name, then the day cells row by row, each day of the
+// month followed by its notes with lunarDates.
+std::vector<TextPiece> PageTexts(const CalendarPageRequest& request, const CalendarGeometry& g)
+{
+    const CalendarColours& colours = request.colours;
+    const QString face = QString::fromLatin1(kTextImageFamily);
+    std::vector<TextPiece> texts;
+    const auto add = [&](QString text, int pointSize, Color32 colour, bool linked,
+                         std::function<QPointF(QSize)> place) -> TextPiece& {
+        TextPiece& piece = texts.emplace_back();
+        piece.text = std::move(text);
+        piece.pointSize = pointSize;
+        piece.colour = colour;
+        piece.family = face;
+        piece.linked = linked;
+        piece.place = std::move(place);
+        return piece;
     };
-    if (!notes.lunar.text.isEmpty())
-        addLine(notes.lunar.text, 0, notes.lunar.monthStart ? colour : MutedColour(colour));
-    if (!notes.names.isEmpty())
-        addLine(notes.names, 1, colour);
+    add(QString::number(request.year), g.yearPointSize, ColorToColor32(colours.year), false,
+        [g](QSize) { return g.yearTopLeft; });
+    add(QString::number(request.month), g.monthNumberPointSize, ColorToColor32(colours.monthNumber), false,
+        [g](QSize size) { return QPointF(g.MonthNumberLeft(size.width()), g.monthNumberTop); });
+    add(EnglishMonthName(request.month), g.monthNamePointSize, ColorToColor32(colours.monthName), false,
+        [g](QSize) { return g.monthNameTopLeft; });
+
+    const HolidayList none;
+    const HolidayList& holidays = request.holidays ? *request.holidays : none;
+    TSolLun converter(QDate(request.year, request.month, 1));
+    const QString& hangul = kHangulFontFamily;
+    for (const CalendarCell& cell : CalendarGrid(request.year, request.month)) {
+        const int pointSize = cell.inMonth ? g.dayPointSize : g.otherMonthDayPointSize;
+        const Color32 colour = CalendarCellColour(cell, holidays, colours);
+        add(BlankPad(cell.date.day(), 2), pointSize, colour, true,
+            [g, cell](QSize size) { return CalendarCellTopLeft(g, cell, size); });
+        if (!request.lunarDates || !cell.inMonth)
+            continue;
+        // The notes under the number: its lunar date on the first line, its
+        // holiday names on the second; a cell too small for them gets none.
+        const DayNoteLayout layout = ComputeDayNoteLayout(g, cell, request.dotsPerInch, hangul);
+        if (layout.pointSize < 1)
+            continue;
+        const DayNotes notes = DayNotesOf(converter, holidays, cell.date);
+        const auto addLine = [&](const QString& text, int line, Color32 lineColour) {
+            const double top = layout.top + line * layout.lineHeight;
+            TextPiece& piece = add(text, layout.pointSize, lineColour, true,
+                [left = layout.left, top](QSize) { return QPointF(left, top); });
+            piece.family = hangul;
+            piece.minPointSize = std::max(1, layout.pointSize * 2 / 3);
+            piece.maxWidth = layout.maxWidth;
+        };
+        if (!notes.lunar.text.isEmpty())
+            addLine(notes.lunar.text, 0, notes.lunar.monthStart ? colour : MutedColour(colour));
+        if (!notes.names.isEmpty())
+            addLine(notes.names, 1, colour);
+    }
+    return texts;
+}
+
+// Attaches a text's layer, its picture drawn blended at its place.
+void AttachText(Page& page, TextPiece& piece)
+{
+    if (piece.image.isNull())
+        return;
+    auto layer = std::make_unique<TBitmapLayer>();
+    layer->SetBitmap(std::move(piece.image));
+    layer->SetDrawMode(DrawMode::Blend);
+    const QSize size = layer->Bitmap().size();
+    const QPointF topLeft = piece.place(size);
+    layer->SetLocation(Rect(topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height()));
+    layer->SetFilter(StretchFilter::Linear);
+    AttachLayer(page, std::move(layer), true, piece.linked);
+}
+
+// Helper threads drawing texts beside the photo's decode and the caller.
+constexpr int kTextHelpers = 2;
+
+// The threads that draw texts: apart from TaskRunner::Shared() because each
+// keeps font engines, which Qt frees when the thread ends, and that fails
+// once the application is gone. These threads are never ended: they wait
+// for work until the process exits. Builds running side by side share the
+// same few: a share no helper has taken when its build wants it is drawn by
+// the build's own thread, so busy cores get no more threads.
+TaskRunner& TextRunner()
+{
+    static TaskRunner* runner = new TaskRunner(kTextHelpers);
+    return *runner;
+}
+
+// Everything of the page but the photo, made for a photo of the plan's size.
+struct CalendarParts {
+    CalendarGeometry geometry;
+    FilledCanvas canvas;
+    LoadedPicture frame; // null for "Blank"
+    LoadedPicture title;
+    std::vector<TextPiece> texts;
+};
+
+// Makes the parts for a photo of width x height; the canvas and shares of
+// the texts go to helper threads, the rest is made here while they run (and
+// while the photo decodes on its own helper, when it does).
+CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, int height, bool jpeg)
+{
+    CalendarParts parts;
+    const int b = ResolveBorderWidth(width, request.autoBorder, request.borderSpin);
+    parts.geometry = ComputeCalendarGeometry(width, height, b);
+    const CalendarGeometry& g = parts.geometry;
+    // A decoded JPEG photo is opaque wherever it lies.
+    const QRect unfilled = jpeg && !request.fillUnderPhoto ? QRect(b, b, width, height) : QRect();
+    parts.texts = PageTexts(request, g);
+
+    // The texts shared out by their work, the largest first, each to the
+    // least loaded share; share 0 is drawn here.
+    std::vector<std::vector<TextPiece*>> shares(kTextHelpers + 1);
+    std::vector<double> load(shares.size(), 0);
+    std::vector<TextPiece*> bySize;
+    for (TextPiece& piece : parts.texts)
+        bySize.push_back(&piece);
+    std::stable_sort(bySize.begin(), bySize.end(),
+        [](const TextPiece* x, const TextPiece* y) { return TextCost(*x) > TextCost(*y); });
+    for (TextPiece* piece : bySize) {
+        const auto least = std::min_element(load.begin(), load.end()) - load.begin();
+        shares[size_t(least)].push_back(piece);
+        load[size_t(least)] += TextCost(*piece);
+    }
+    const qreal dpi = request.dotsPerInch;
+    const auto draw = [dpi](const std::vector<TextPiece*>& share) {
+        for (TextPiece* piece : share)
+            MakeTextPicture(*piece, dpi);
+        return true;
+    };
+
+    // The helpers write into `parts`: should anything here throw, they must
+    // end before it goes.
+    TaskResult<FilledCanvas> canvasTask;
+    std::vector<TaskResult<bool>> textTasks;
+    struct WaitForHelpers {
+        TaskResult<FilledCanvas>& canvas;
+        std::vector<TaskResult<bool>>& texts;
+        ~WaitForHelpers()
+        {
+            if (canvas.Valid())
+                canvas.Wait();
+            for (const TaskResult<bool>& task : texts)
+                if (task.Valid())
+                    task.Wait();
+        }
+    } waitForHelpers {canvasTask, textTasks};
+    const QSize canvasSize(g.canvasWidth, g.canvasHeight);
+    canvasTask = RunTask(TaskRunner::Shared(),
+        [canvasSize, fill = request.fill, unfilled] { return MakeFilledCanvas(canvasSize, fill, unfilled); });
+    for (size_t i = 1; i < shares.size(); ++i)
+        textTasks.push_back(RunTask(TextRunner(), [&draw, &share = shares[i]] { return draw(share); }));
+
+    parts.frame = LoadFrameImage(request.frame);
+    if (parts.frame.error.isEmpty())
+        parts.title = LoadTitleImage(request.title);
+    draw(shares[0]);
+    for (TaskResult<bool>& task : textTasks)
+        task.Get();
+    parts.canvas = canvasTask.Get();
+    return parts;
 }
 
 // libjpeg's messages do not say which file they are about; the user is told.
@@ -104,9 +259,11 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
         if (!file.isEmpty())
             page.sourceFiles.append(file);
     }
+    const bool jpeg = IsJpegPath(request.path);
     // Refused from the header, before the photo is decoded: a page no JPEG
     // file can hold could never be saved.
-    if (const std::optional<QSize> upright = UprightPhotoSizeFromHeader(request.path)) {
+    const std::optional<QSize> upright = UprightPhotoSizeFromHeader(request.path);
+    if (upright) {
         const int border = ResolveBorderWidth(upright->width(), request.autoBorder, request.borderSpin);
         const CalendarGeometry planned = ComputeCalendarGeometry(upright->width(), upright->height(), border);
         if (const QString refusal = JpegSideRefusal(QStringLiteral("With its border and calendar the page"),
@@ -120,7 +277,18 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
             return result;
         }
     }
-    LoadedPicture loaded = LoadUprightPhoto(request.path);
+    // With the size known from the header, the rest of the page is made
+    // while the photo decodes.
+    std::optional<CalendarParts> parts;
+    LoadedPicture loaded;
+    if (upright) {
+        TaskResult<LoadedPicture> photoTask
+            = RunTask(TaskRunner::Shared(), [path = request.path] { return LoadUprightPhoto(path); });
+        parts.emplace(MakeCalendarParts(request, upright->width(), upright->height(), jpeg));
+        loaded = photoTask.Get();
+    } else {
+        loaded = LoadUprightPhoto(request.path);
+    }
     if (!loaded.Ok()) {
         SetFailureCanvas(page.composition, page.composition.CanvasSize());
         CalendarPageResult result;
@@ -129,23 +297,32 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
         result.message = PhotoLoadFailureMessage(request.path);
         return result;
     }
-    const QImage photoImage = std::move(loaded.image);
+    const int w = loaded.image.width();
+    const int h = loaded.image.height();
+    if (!parts || parts->geometry.photoWidth != w || parts->geometry.photoHeight != h) {
+        parts.reset();
+        parts.emplace(MakeCalendarParts(request, w, h, jpeg));
+    }
+    const CalendarGeometry& g = parts->geometry;
+    const int b = g.border;
     const bool truncated = loaded.truncated;
-    const int w = photoImage.width();
-    const int h = photoImage.height();
-    const int b = ResolveBorderWidth(w, request.autoBorder, request.borderSpin);
-    const CalendarGeometry g = ComputeCalendarGeometry(w, h, b);
     auto withBorder = [b, truncated](CalendarPageResult result) {
         result.border = b;
         result.photoTruncated = truncated;
         return result;
     };
 
-    PrepareCanvas(page.composition.MutableCanvas(), g.canvasWidth, g.canvasHeight, request.fill);
-    page.composition.NotifyChanged();
+    if (parts->canvas.opaque)
+        page.composition.SetOpaqueCanvas(std::move(parts->canvas.image));
+    else
+        page.composition.SetCanvas(std::move(parts->canvas.image));
 
     auto photo = std::make_unique<TBitmapLayer>();
-    photo->SetBitmap(photoImage);
+    // Decoded JPEG pixels always have alpha 255; other formats may not.
+    if (jpeg)
+        photo->SetOpaqueBitmap(std::move(loaded.image));
+    else
+        photo->SetBitmap(std::move(loaded.image));
     photo->SetLocation(Rect(b, b, b + w, b + h));
     photo->SetFilter(StretchFilter::Linear);
     AttachLayer(page, std::move(photo), true, false);
@@ -153,14 +330,14 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
         progress->PhotoPlaced(0);
 
     // "Blank" still gives a frame layer, fully transparent, with its row.
-    LoadedPicture frame = LoadFrameImage(request.frame);
+    LoadedPicture& frame = parts->frame;
     if (!frame.error.isEmpty())
         return withBorder(PictureFailed(frame.error, request.frame.path));
     if (frame.image.isNull()) {
         // The split of a transparent picture of the photo's size, made
         // without the picture.
         auto blank = std::make_unique<TBitmapLayer>();
-        blank->SetBitmap(BlankFrameBitmap(w, h));
+        blank->SetClearBitmap(BlankFrameBitmap(w, h));
         blank->SetDrawMode(DrawMode::Blend);
         MakeFrameLayer(page, std::move(blank), Rect(b, b, b + w, b + h));
     } else {
@@ -168,18 +345,14 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
         frame.image = QImage();
     }
 
-    const CalendarColours& colours = request.colours;
-    AddTextLayer(page, request, QString::number(request.year), g.yearPointSize, ColorToColor32(colours.year), false,
-        [&](QSize) { return g.yearTopLeft; });
-    AddTextLayer(page, request, QString::number(request.month), g.monthNumberPointSize,
-        ColorToColor32(colours.monthNumber), false,
-        [&](QSize size) { return QPointF(g.MonthNumberLeft(size.width()), g.monthNumberTop); });
-    AddTextLayer(page, request, EnglishMonthName(request.month), g.monthNamePointSize,
-        ColorToColor32(colours.monthName), false, [&](QSize) { return g.monthNameTopLeft; });
+    std::vector<TextPiece>& texts = parts->texts;
+    constexpr size_t kTitleTexts = 3; // the year, the month number and the month name
+    for (size_t i = 0; i < kTitleTexts; ++i)
+        AttachText(page, texts[i]);
 
     // The strip spans the page between equal margins and is A / 20 tall
     // whatever the title picture's proportions.
-    LoadedPicture title = LoadTitleImage(request.title);
+    LoadedPicture& title = parts->title;
     if (!title.Ok())
         return withBorder(
             PictureFailed(title.error.isEmpty() ? QStringLiteral("No title image") : title.error, request.title.path));
@@ -189,17 +362,8 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     strip->SetFilter(StretchFilter::Linear);
     AttachLayer(page, std::move(strip), true, true);
 
-    const HolidayList none;
-    const HolidayList& holidays = request.holidays ? *request.holidays : none;
-    TSolLun converter(QDate(request.year, request.month, 1));
-    for (const CalendarCell& cell : CalendarGrid(request.year, request.month)) {
-        const int pointSize = cell.inMonth ? g.dayPointSize : g.otherMonthDayPointSize;
-        const Color32 colour = CalendarCellColour(cell, holidays, colours);
-        AddTextLayer(page, request, BlankPad(cell.date.day(), 2), pointSize, colour, true,
-            [&](QSize size) { return CalendarCellTopLeft(g, cell, size); });
-        if (request.lunarDates && cell.inMonth)
-            AddDayNotes(page, request, g, cell, colour, converter, holidays);
-    }
+    for (size_t i = kTitleTexts; i < texts.size(); ++i)
+        AttachText(page, texts[i]);
 
     AddClipLayer(page, request.clipColour, request.clipMask);
     return withBorder({});

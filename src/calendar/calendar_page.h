@@ -44,6 +44,10 @@ struct CalendarPageRequest {
     QImage clipColour; // the clip decoration beside the page
     QImage clipMask;
     qreal dotsPerInch = 96; // points to pixels for the texts
+    // Off: the canvas under a JPEG photo (opaque, unscaled over it) is left
+    // unfilled. Only for a page that is flattened as built and never has its
+    // photo moved, as the calendars saved from the command line.
+    bool fillUnderPhoto = true;
 };
 
 // A photo that does not load is PhotoFailed: the old page's canvas turns
@@ -58,5 +62,7 @@ struct CalendarPageResult : PageBuildResult {
 // in this order: canvas, photo, frame (always present), year, month number,
 // month name, title strip, day cells row by row (with lunarDates, each day of
 // the month followed by its lunar date and its holiday names, linked with
-// the cells), and the clip decoration last, selected.
+// the cells), and the clip decoration last, selected. When the photo's header
+// gives its size, the canvas and the texts are made on helper threads while
+// the photo decodes.
 CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page, BuildProgress* progress = nullptr);

@@ -425,6 +425,7 @@ int RunCalendar(std::span<const std::string> args)
     base.clipMask = builtin::LoadBuiltinPicture(builtin::kClipMask);
     base.dotsPerInch = ScreenDotsPerInch();
     base.lunarDates = options.lunarDates;
+    base.fillUnderPhoto = false; // each page is saved as built
 
     const int count = options.months;
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));

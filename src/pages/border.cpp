@@ -27,6 +27,14 @@ void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill
     FillCanvas(canvas, fill, unfilled);
 }
 
+FilledCanvas MakeFilledCanvas(QSize size, const BorderFill& fill, const QRect& unfilled)
+{
+    FilledCanvas canvas;
+    PrepareCanvas(canvas.image, size.width(), size.height(), fill, unfilled);
+    canvas.opaque = FillIsOpaque(fill);
+    return canvas;
+}
+
 namespace {
 
 // The spans [left, right) of row y to fill: the whole row, or what lies left

@@ -49,6 +49,14 @@ struct BorderFill {
 // leave it so: nothing there ever shows.
 void PrepareCanvas(QImage& canvas, int width, int height, const BorderFill& fill, const QRect& unfilled = {});
 
+// A new canvas of `size` prepared with the fill (see PrepareCanvas), made
+// apart from the page (on a helper thread, say) and set on it afterwards.
+struct FilledCanvas {
+    QImage image;
+    bool opaque = false; // every pixel that can show has alpha 255: the fill is opaque
+};
+FilledCanvas MakeFilledCanvas(QSize size, const BorderFill& fill, const QRect& unfilled = {});
+
 // Repaints every pixel of the canvas with the fill; an empty canvas stays
 // empty. A pattern without pixels fills with the colour instead.
 void FillCanvas(QImage& canvas, const BorderFill& fill, const QRect& unfilled = {});

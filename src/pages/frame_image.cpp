@@ -55,9 +55,7 @@ QImage BlankFrameBitmap(int width, int height)
     const int half = height / 2;
     if (width <= 0 || half <= 0)
         return {};
-    QImage bitmap = NewBitmap(width, half, kBitmapFormat);
-    bitmap.fill(0);
-    return bitmap;
+    return NewClearBitmap(width, half, kBitmapFormat);
 }
 
 std::unique_ptr<TBitmapLayer> SplitFrameImage(const QImage& picture)

@@ -47,7 +47,8 @@ QImage SplitFrameBitmap(const QImage& picture);
 
 // SplitFrameBitmap of a fully transparent width x height picture (every
 // pixel 0), made without the picture: width x trunc(height / 2), every pixel
-// 0. The calendar's "Blank" frame.
+// 0, read-only and taking no memory until written (see NewClearBitmap). The
+// calendar's "Blank" frame.
 QImage BlankFrameBitmap(int width, int height);
 
 // A new blended layer whose bitmap is SplitFrameBitmap(picture); location,

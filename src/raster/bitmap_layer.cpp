@@ -55,9 +55,16 @@ void TBitmapLayer::SetOpaqueBitmap(QImage bitmap)
     m_knownOpaque = m_bitmap.format() == kBitmapFormat && !m_bitmap.isNull();
 }
 
+void TBitmapLayer::SetClearBitmap(QImage bitmap)
+{
+    SetBitmap(std::move(bitmap));
+    m_knownClear = !m_bitmap.isNull();
+}
+
 void TBitmapLayer::SetBitmap(QImage bitmap)
 {
     m_knownOpaque = false;
+    m_knownClear = false;
     m_cache = QImage();
     m_bitmap = bitmap.format() == kBitmapFormat || bitmap.isNull() ? std::move(bitmap)
                                                                    : bitmap.convertToFormat(kBitmapFormat);
@@ -159,7 +166,10 @@ QRect LargestClearRect(const QImage& bitmap)
 const QRect& TBitmapLayer::ClearRect() const
 {
     if (!m_clearValid) {
-        m_clearRect = m_drawMode == DrawMode::Blend ? LargestClearRect(m_bitmap) : QRect();
+        if (m_drawMode != DrawMode::Blend)
+            m_clearRect = QRect();
+        else
+            m_clearRect = m_knownClear ? m_bitmap.rect() : LargestClearRect(m_bitmap);
         m_clearValid = true;
     }
     return m_clearRect;
@@ -207,12 +217,15 @@ QRegion TBitmapLayer::TransparentRegion(const LayerPaintContext& context) const
     if (m_drawMode != DrawMode::Blend || m_bitmap.isNull())
         return {};
     const QRect& clear = ClearRect();
+    const QRect target = PixelRect(TargetRect(context.mapping));
+    // Every resampled pixel of a picture without a visible pixel is clear.
+    if (clear == m_bitmap.rect())
+        return target.isEmpty() ? QRegion() : QRegion(target);
     // A resampled target pixel reads the source pixels around its centre:
     // keep two source pixels and one target pixel away from the edges.
     constexpr int kSourceMargin = 2;
     if (clear.width() <= 2 * kSourceMargin || clear.height() <= 2 * kSourceMargin)
         return {};
-    const QRect target = PixelRect(TargetRect(context.mapping));
     const double sx = double(target.width()) / m_bitmap.width();
     const double sy = double(target.height()) / m_bitmap.height();
     const double left = target.left() + (clear.left() + kSourceMargin) * sx;

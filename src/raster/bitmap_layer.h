@@ -33,6 +33,10 @@ public:
     // pixel (a decoded JPEG photo): drawing it then needs no look at every
     // pixel to find that out. A picture that is not opaque draws wrongly.
     void SetOpaqueBitmap(QImage bitmap);
+    // SetBitmap for a picture known to have alpha 0 in every pixel (the
+    // calendar's "Blank" frame): blended, the layer then draws nothing, and
+    // its pixels are never looked at or copied for drawing.
+    void SetClearBitmap(QImage bitmap);
 
     DrawMode Mode() const { return m_drawMode; }
     void SetDrawMode(DrawMode mode);
@@ -56,7 +60,8 @@ public:
     void Paint(QPainter& painter, const LayerPaintContext& context) const override;
     QRegion OpaqueRegion(const LayerPaintContext& context) const override;
     // For a blended layer: the part of the target that shows the largest
-    // fully transparent rectangle of the bitmap (the middle of a frame).
+    // fully transparent rectangle of the bitmap (the middle of a frame); the
+    // whole target when every pixel is transparent.
     QRegion TransparentRegion(const LayerPaintContext& context) const override;
 
 private:
@@ -75,6 +80,7 @@ private:
     bool m_cropped = false;
 
     bool m_knownOpaque = false; // set by SetOpaqueBitmap until the picture changes
+    bool m_knownClear = false; // set by SetClearBitmap until the picture changes
     mutable QImage m_cache;
     mutable bool m_cacheValid = false;
     mutable QRect m_clearRect;

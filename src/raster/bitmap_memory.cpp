@@ -131,37 +131,74 @@ struct BlockInfo {
     size_t bytes;
 };
 
+// The bytes of a width x height image in a 32-bit format, rows packed, when
+// it is large enough for a mapping of its own; 0 otherwise.
+size_t MappedImageBytes(int width, int height, QImage::Format format)
+{
+    if (width <= 0 || height <= 0 || QImage::toPixelFormat(format).bitsPerPixel() != 32
+        || width > std::numeric_limits<int>::max() / 4)
+        return 0;
+    const size_t bytes = size_t(width) * 4 * size_t(height);
+    return bytes >= kSmallest && bytes <= size_t(std::numeric_limits<qsizetype>::max()) / 2 ? bytes : 0;
+}
+
 } // namespace
 #endif
 
 QImage NewBitmap(int width, int height, QImage::Format format)
 {
 #ifdef __linux__
-    if (width > 0 && height > 0 && QImage::toPixelFormat(format).bitsPerPixel() == 32
-        && width <= std::numeric_limits<int>::max() / 4) {
-        const qsizetype bytesPerLine = qsizetype(width) * 4;
-        const size_t bytes = size_t(bytesPerLine) * size_t(height);
-        if (bytes >= kSmallest && bytes <= size_t(std::numeric_limits<qsizetype>::max()) / 2) {
-            const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-            if (void* memory = Blocks().Take(rounded)) {
-                auto* info = new BlockInfo {memory, rounded};
-                QImage image(
-                    static_cast<uchar*>(memory), width, height, bytesPerLine, format,
-                    [](void* block) {
-                        const auto* held = static_cast<BlockInfo*>(block);
-                        Blocks().Give(held->memory, held->bytes);
-                        delete held;
-                    },
-                    info);
-                if (!image.isNull())
-                    return image;
-                Blocks().Give(memory, rounded);
-                delete info;
-            }
+    if (const size_t bytes = MappedImageBytes(width, height, format)) {
+        const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        if (void* memory = Blocks().Take(rounded)) {
+            auto* info = new BlockInfo {memory, rounded};
+            QImage image(
+                static_cast<uchar*>(memory), width, height, qsizetype(width) * 4, format,
+                [](void* block) {
+                    const auto* held = static_cast<BlockInfo*>(block);
+                    Blocks().Give(held->memory, held->bytes);
+                    delete held;
+                },
+                info);
+            if (!image.isNull())
+                return image;
+            Blocks().Give(memory, rounded);
+            delete info;
         }
     }
 #endif
     return QImage(width, height, format);
+}
+
+QImage NewClearBitmap(int width, int height, QImage::Format format)
+{
+#ifdef __linux__
+    if (const size_t bytes = MappedImageBytes(width, height, format)) {
+        // Never written, so never kept for reuse: the mapping goes with the
+        // image.
+        void* memory = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return {};
+        auto* info = new BlockInfo {memory, bytes};
+        QImage image(
+            static_cast<const uchar*>(memory), width, height, qsizetype(width) * 4, format,
+            [](void* block) {
+                const auto* held = static_cast<BlockInfo*>(block);
+                munmap(held->memory, held->bytes);
+                delete held;
+            },
+            info);
+        if (!image.isNull())
+            return image;
+        munmap(memory, bytes);
+        delete info;
+        return {};
+    }
+#endif
+    QImage image(width, height, format);
+    if (!image.isNull())
+        image.fill(0);
+    return image;
 }
 
 void SetBitmapReuseLimit(size_t blocks, size_t bytes)

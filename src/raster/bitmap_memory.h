@@ -12,6 +12,13 @@
 // Null when out of memory.
 QImage NewBitmap(int width, int height, QImage::Format format);
 
+// A read-only image of width x height in a 32-bit format with every byte 0
+// (fully transparent), which takes no memory however large: its pixels are
+// the system's shared zero page until something writes to the image, which
+// then makes a copy of its own as for any read-only QImage. Null when out of
+// memory.
+QImage NewClearBitmap(int width, int height, QImage::Format format);
+
 // How many freed blocks, and how many bytes in all, are kept for reuse; the
 // oldest beyond either go back to the system. The default (8 blocks, 256 MB)
 // covers one page being rebuilt after another, as the window does; a batch

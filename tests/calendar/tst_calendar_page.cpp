@@ -6,10 +6,12 @@
 #include "compose/page.h"
 #include "compose/selection_band.h"
 #include "jpeg/jpeg_encoder.h"
+#include "output/jpeg_save.h"
 #include "raster/fonts.h"
 #include "raster/text_image.h"
 #include "test_helpers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -413,6 +415,54 @@ private slots:
         QCOMPARE(page.composition.Count(), 0);
         QVERIFY(page.rows.empty());
         QCOMPARE(page.composition.Canvas(), Filled(oldSize.width(), oldSize.height(), 0xFF000000));
+    }
+
+    // A page saved as built leaves the canvas under its JPEG photo unfilled
+    // and draws its texts beside the photo's decode; what it saves is what
+    // the window's page of the same request saves.
+    void aPageSavedAsBuiltSavesAsTheWindowsPage_data()
+    {
+        QTest::addColumn<bool>("pattern");
+        QTest::addColumn<bool>("lunarDates");
+        QTest::newRow("colour fill") << false << false;
+        QTest::newRow("pattern fill, lunar dates") << true << true;
+    }
+    void aPageSavedAsBuiltSavesAsTheWindowsPage()
+    {
+        QFETCH(bool, pattern);
+        QFETCH(bool, lunarDates);
+        Fixture f(2006, 5, 330, 220);
+        QImage photo(330, 220, kBitmapFormat);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+        f.request.path = f.dir.filePath(QStringLiteral("photo.jpg"));
+        QFile file(f.request.path);
+        const QByteArray jpeg = EncodeJpeg(photo, 90);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
+        file.close();
+        if (pattern) {
+            QImage tile(7, 5, kBitmapFormat);
+            for (int y = 0; y < tile.height(); ++y)
+                for (int x = 0; x < tile.width(); ++x)
+                    tile.setPixel(x, y, qRgb(40 * x, 50 * y, 90));
+            f.request.fill.mode = FillMode::Pattern;
+            f.request.fill.pattern = tile;
+        }
+        f.request.lunarDates = lunarDates;
+        const auto saved = [](const Page& page) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            EncodePageJpeg(page.composition, 100, out);
+            return out.data();
+        };
+        Page window;
+        QVERIFY(BuildCalendarPage(f.request, window).Ok());
+        f.request.fillUnderPhoto = false;
+        Page asBuilt;
+        QVERIFY(BuildCalendarPage(f.request, asBuilt).Ok());
+        QCOMPARE(asBuilt.composition.Count(), window.composition.Count());
+        QCOMPARE(saved(asBuilt), saved(window));
     }
 
     // The border follows the photo with "Auto", the spin without.

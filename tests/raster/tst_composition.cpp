@@ -164,6 +164,66 @@ private slots:
         QVERIFY(NewBitmap(0, 10, kBitmapFormat).isNull());
     }
 
+    // A clear bitmap reads as zeros everywhere and is an image of its own for
+    // whoever writes to it; the big ones share the system's zero page.
+    void clearBitmapsReadZeroAndCopyOnWrite_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("page-sized") << QSize(1500, 1000);
+        QTest::newRow("small") << QSize(7, 3);
+    }
+    void clearBitmapsReadZeroAndCopyOnWrite()
+    {
+        QFETCH(QSize, size);
+        const QImage clear = NewClearBitmap(size.width(), size.height(), kBitmapFormat);
+        QCOMPARE(clear.size(), size);
+        QCOMPARE(clear.format(), kBitmapFormat);
+        QImage zeros(size, kBitmapFormat);
+        zeros.fill(0);
+        QCOMPARE(clear, zeros);
+        QImage written = clear;
+        written.setPixel(size.width() - 1, size.height() - 1, 0xFF102030u);
+        QCOMPARE(written.pixel(size.width() - 1, size.height() - 1), 0xFF102030u);
+        QCOMPARE(clear, zeros);
+        QVERIFY(NewClearBitmap(0, 10, kBitmapFormat).isNull());
+    }
+
+    // A blended layer without a visible pixel draws nothing anywhere, so the
+    // whole of its target counts as transparent at any zoom; one said to be
+    // clear is taken at its word.
+    void aClearLayerIsTransparentOverItsWholeTarget_data()
+    {
+        QTest::addColumn<bool>("said");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("found clear, 1:1") << false << 1.0;
+        QTest::newRow("found clear, zoom 37%") << false << 0.37;
+        QTest::newRow("said clear, zoom 250%") << true << 2.5;
+    }
+    void aClearLayerIsTransparentOverItsWholeTarget()
+    {
+        QFETCH(bool, said);
+        QFETCH(double, scale);
+        Composition c;
+        c.SetCanvas(NoiseImage(140, 100, 1, false));
+        auto layer = std::make_unique<TBitmapLayer>();
+        QImage clear(70, 45, kBitmapFormat);
+        clear.fill(0);
+        if (said)
+            layer->SetClearBitmap(clear);
+        else
+            layer->SetBitmap(clear);
+        layer->SetDrawMode(DrawMode::Blend);
+        layer->SetFilter(StretchFilter::Linear);
+        layer->SetLocation({10.5f, 8, 120, 98.25f});
+        const TBitmapLayer* added = c.Add(std::move(layer));
+        const ViewMapping mapping = ViewMapping::Zoom(scale, QPointF(3.5, 2));
+        const LayerPaintContext context {mapping, {}};
+        QCOMPARE(added->TransparentRegion(context), QRegion(PixelRect(added->TargetRect(mapping))));
+        const QSize size(360, 260);
+        const QRect all(QPoint(0, 0), size);
+        QCOMPARE(Render(c, mapping, size, all), ReferenceRender(c, mapping, size, all));
+    }
+
     // Freed blocks are kept only up to the reuse limit, in count and in bytes,
     // so a long-running window does not hoard memory.
     void bitmapReuseKeepsToItsLimit()
