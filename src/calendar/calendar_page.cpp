@@ -158,17 +158,16 @@ struct CalendarParts {
     std::vector<TextPiece> texts;
 };
 
-// Makes the parts for a photo of width x height; the canvas and shares of
-// the texts go to helper threads, the rest is made here while they run (and
-// while the photo decodes on its own helper, when it does).
-CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, int height, bool jpeg)
+// Makes the parts for a photo of width x height; the canvas (unless it is
+// made on demand) and shares of the texts go to helper threads, the rest is
+// made here while they run (and while the photo decodes on its own helper,
+// when it does).
+CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, int height)
 {
     CalendarParts parts;
     const int b = ResolveBorderWidth(width, request.autoBorder, request.borderSpin);
     parts.geometry = ComputeCalendarGeometry(width, height, b);
     const CalendarGeometry& g = parts.geometry;
-    // A decoded JPEG photo is opaque wherever it lies.
-    const QRect unfilled = jpeg && !request.fillUnderPhoto ? QRect(b, b, width, height) : QRect();
     parts.texts = PageTexts(request, g);
 
     // The texts shared out by their work, the largest first, each to the
@@ -208,9 +207,11 @@ CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, i
                     task.Wait();
         }
     } waitForHelpers {canvasTask, textTasks};
-    const QSize canvasSize(g.canvasWidth, g.canvasHeight);
-    canvasTask = RunTask(TaskRunner::Shared(),
-        [canvasSize, fill = request.fill, unfilled] { return MakeFilledCanvas(canvasSize, fill, unfilled); });
+    if (request.fillUnderPhoto) {
+        const QSize canvasSize(g.canvasWidth, g.canvasHeight);
+        canvasTask = RunTask(
+            TaskRunner::Shared(), [canvasSize, fill = request.fill] { return MakeFilledCanvas(canvasSize, fill); });
+    }
     for (size_t i = 1; i < shares.size(); ++i)
         textTasks.push_back(RunTask(TextRunner(), [&draw, &share = shares[i]] { return draw(share); }));
 
@@ -220,7 +221,8 @@ CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, i
     draw(shares[0]);
     for (TaskResult<bool>& task : textTasks)
         task.Get();
-    parts.canvas = canvasTask.Get();
+    if (canvasTask.Valid())
+        parts.canvas = canvasTask.Get();
     return parts;
 }
 
@@ -284,7 +286,7 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     if (upright) {
         TaskResult<LoadedPicture> photoTask
             = RunTask(TaskRunner::Shared(), [path = request.path] { return LoadUprightPhoto(path); });
-        parts.emplace(MakeCalendarParts(request, upright->width(), upright->height(), jpeg));
+        parts.emplace(MakeCalendarParts(request, upright->width(), upright->height()));
         loaded = photoTask.Get();
     } else {
         loaded = LoadUprightPhoto(request.path);
@@ -301,7 +303,7 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     const int h = loaded.image.height();
     if (!parts || parts->geometry.photoWidth != w || parts->geometry.photoHeight != h) {
         parts.reset();
-        parts.emplace(MakeCalendarParts(request, w, h, jpeg));
+        parts.emplace(MakeCalendarParts(request, w, h));
     }
     const CalendarGeometry& g = parts->geometry;
     const int b = g.border;
@@ -312,7 +314,12 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
         return result;
     };
 
-    if (parts->canvas.opaque)
+    if (!request.fillUnderPhoto) {
+        page.composition.SetCanvasOnDemand(
+            QSize(g.canvasWidth, g.canvasHeight),
+            [fill = request.fill](QImage& pixels, QPoint origin) { FillCanvasPart(pixels, origin, fill); },
+            FillIsOpaque(request.fill));
+    } else if (parts->canvas.opaque)
         page.composition.SetOpaqueCanvas(std::move(parts->canvas.image));
     else
         page.composition.SetCanvas(std::move(parts->canvas.image));

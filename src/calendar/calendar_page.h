@@ -44,9 +44,11 @@ struct CalendarPageRequest {
     QImage clipColour; // the clip decoration beside the page
     QImage clipMask;
     qreal dotsPerInch = 96; // points to pixels for the texts
-    // Off: the canvas under a JPEG photo (opaque, unscaled over it) is left
-    // unfilled. Only for a page that is flattened as built and never has its
-    // photo moved, as the calendars saved from the command line.
+    // Off: the canvas is not held but painted band by band as the page is
+    // flattened (see Composition::SetCanvasOnDemand), so under a JPEG photo
+    // it is never painted at all. Only for a page that is flattened as built
+    // and never has its photo moved, as the calendars saved from the command
+    // line.
     bool fillUnderPhoto = true;
 };
 

@@ -74,6 +74,33 @@ void FillCanvas(QImage& canvas, const BorderFill& fill, const QRect& unfilled)
     });
 }
 
+void FillCanvasPart(QImage& pixels, QPoint origin, const BorderFill& fill)
+{
+    if (pixels.isNull())
+        return;
+    if (fill.mode != FillMode::Pattern || fill.pattern.isNull()) {
+        pixels.fill(fill.colour);
+        return;
+    }
+    // The pattern's pixel (x mod pw, y mod ph) at canvas pixel (x, y), as the
+    // tiles from the canvas's top-left corner give it.
+    const QImage source
+        = fill.pattern.format() == kBitmapFormat ? fill.pattern : fill.pattern.convertToFormat(kBitmapFormat);
+    const int pw = source.width();
+    const int ph = source.height();
+    const int width = pixels.width();
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* out = reinterpret_cast<Color32*>(pixels.scanLine(y));
+        const auto* in = reinterpret_cast<const Color32*>(source.constScanLine((origin.y() + y) % ph));
+        for (int x = 0; x < width;) {
+            const int offset = (origin.x() + x) % pw;
+            const int count = std::min(pw - offset, width - x);
+            std::memcpy(out + x, in + offset, size_t(count) * sizeof(Color32));
+            x += count;
+        }
+    }
+}
+
 bool FillIsOpaque(const BorderFill& fill)
 {
     if (fill.mode == FillMode::Pattern && !fill.pattern.isNull())

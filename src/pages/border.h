@@ -61,6 +61,11 @@ FilledCanvas MakeFilledCanvas(QSize size, const BorderFill& fill, const QRect& u
 // empty. A pattern without pixels fills with the colour instead.
 void FillCanvas(QImage& canvas, const BorderFill& fill, const QRect& unfilled = {});
 
+// The pixels FillCanvas gives a canvas in the part whose top-left is
+// `origin` (canvas pixels, 0 or more), written into the whole of `pixels`
+// (kBitmapFormat): a canvas painted band by band as it is drawn.
+void FillCanvasPart(QImage& pixels, QPoint origin, const BorderFill& fill);
+
 // True when every pixel the fill paints has alpha 255.
 bool FillIsOpaque(const BorderFill& fill);
 

@@ -199,6 +199,21 @@ void TBitmapLayer::Paint(QPainter& painter, const LayerPaintContext& context) co
     if (m_cropped)
         painter.setClipRect(context.canvasRect, Qt::IntersectClip);
     painter.setOpacity(m_drawMode == DrawMode::Blend ? m_masterAlpha / 255.0 : 1.0);
+    // Drawn one to one, a blended picture is needed premultiplied only where
+    // the clip lets it show: that part is converted for this draw and not
+    // kept, or a page flattened band by band would hold a copy of every
+    // text on it. Each pixel lands where the whole picture would put it.
+    if (m_drawMode == DrawMode::Blend && !m_cacheValid && target.size() == m_bitmap.size()
+        && painter.transform().type() <= QTransform::TxTranslate) {
+        const QRect part = painter.hasClipping() ? target & painter.clipBoundingRect().toAlignedRect() : target;
+        if (part.isEmpty())
+            return;
+        const QPoint from = part.topLeft() - target.topLeft();
+        const QImage source(m_bitmap.constScanLine(from.y()) + qsizetype(from.x()) * 4, part.width(), part.height(),
+            m_bitmap.bytesPerLine(), m_bitmap.format());
+        DrawStretched(painter, part, source.convertToFormat(QImage::Format_ARGB32_Premultiplied), m_filter);
+        return;
+    }
     DrawStretched(painter, target, DrawCache(), m_filter);
 }
 
@@ -217,10 +232,10 @@ QRegion TBitmapLayer::TransparentRegion(const LayerPaintContext& context) const
     if (m_drawMode != DrawMode::Blend || m_bitmap.isNull())
         return {};
     const QRect& clear = ClearRect();
-    const QRect target = PixelRect(TargetRect(context.mapping));
-    // Every resampled pixel of a picture without a visible pixel is clear.
+    // A picture without a visible pixel draws nothing wherever it may paint.
     if (clear == m_bitmap.rect())
-        return target.isEmpty() ? QRegion() : QRegion(target);
+        return QRegion(PaintBounds(context));
+    const QRect target = PixelRect(TargetRect(context.mapping));
     // A resampled target pixel reads the source pixels around its centre:
     // keep two source pixels and one target pixel away from the edges.
     constexpr int kSourceMargin = 2;

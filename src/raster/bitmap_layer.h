@@ -60,8 +60,8 @@ public:
     void Paint(QPainter& painter, const LayerPaintContext& context) const override;
     QRegion OpaqueRegion(const LayerPaintContext& context) const override;
     // For a blended layer: the part of the target that shows the largest
-    // fully transparent rectangle of the bitmap (the middle of a frame); the
-    // whole target when every pixel is transparent.
+    // fully transparent rectangle of the bitmap (the middle of a frame); all
+    // it may paint (PaintBounds) when every pixel is transparent.
     QRegion TransparentRegion(const LayerPaintContext& context) const override;
 
 private:

@@ -1,8 +1,11 @@
 #include "raster/composition.h"
 
+#include "raster/bitmap_memory.h"
+
 #include <QPainter>
 
 #include <algorithm>
+#include <new>
 
 Composition::~Composition()
 {
@@ -19,6 +22,7 @@ void Composition::SetOpaqueCanvas(QImage canvas)
 
 void Composition::SetCanvas(QImage canvas)
 {
+    m_canvasPaint = nullptr;
     m_canvasKnownOpaque = false;
     m_canvasCache = QImage();
     m_canvas = canvas.format() == kBitmapFormat || canvas.isNull() ? std::move(canvas)
@@ -27,8 +31,41 @@ void Composition::SetCanvas(QImage canvas)
     NotifyChanged();
 }
 
+void Composition::SetCanvasOnDemand(QSize size, CanvasPaint paint, bool opaque)
+{
+    SetCanvas(QImage());
+    if (size.isEmpty() || !paint)
+        return;
+    m_onDemandSize = size;
+    m_canvasPaint = std::move(paint);
+    m_onDemandOpaque = opaque;
+    NotifyChanged();
+}
+
+QImage Composition::CanvasPart(const QRect& part) const
+{
+    QImage pixels(part.size(), kBitmapFormat);
+    if (pixels.isNull() || !m_canvasPaint)
+        return {};
+    m_canvasPaint(pixels, part.topLeft());
+    return DrawImageOf(pixels, QImage::Format_RGB32, m_onDemandOpaque);
+}
+
+const QImage& Composition::Canvas() const
+{
+    if (m_canvasPaint) {
+        m_canvas = NewBitmap(m_onDemandSize.width(), m_onDemandSize.height(), kBitmapFormat);
+        if (!m_canvas.isNull())
+            m_canvasPaint(m_canvas, QPoint(0, 0));
+        m_canvasKnownOpaque = m_onDemandOpaque && !m_canvas.isNull();
+        m_canvasPaint = nullptr;
+    }
+    return m_canvas;
+}
+
 QImage& Composition::MutableCanvas()
 {
+    Canvas();
     m_canvasKnownOpaque = false;
     m_canvasCache = QImage(); // would share the pixels about to be written
     m_canvasCacheValid = false;
@@ -39,7 +76,7 @@ QImage& Composition::MutableCanvas()
 const QImage& Composition::CanvasDrawCache() const
 {
     if (!m_canvasCacheValid) {
-        m_canvasCache = DrawImageOf(m_canvas, QImage::Format_RGB32, m_canvasKnownOpaque);
+        m_canvasCache = DrawImageOf(Canvas(), QImage::Format_RGB32, m_canvasKnownOpaque);
         m_canvasCacheValid = true;
     }
     return m_canvasCache;
@@ -186,24 +223,39 @@ void Composition::Renumber()
 
 namespace {
 
-// Runs draw once per rectangle of the region, clipped to it: a plain
+// Runs draw(bounds) once per rectangle of the region, clipped to it: a plain
 // rectangle clip keeps QPainter on its fast paths, a region clip does not.
+// `bounds` holds what the clip lets through.
 template <typename Draw> void PaintInRegion(QPainter& painter, const QRegion& region, Draw draw)
 {
     constexpr int kMaxClipRects = 16;
     if (region.rectCount() > kMaxClipRects) {
         painter.save();
         painter.setClipRegion(region);
-        draw();
+        draw(region.boundingRect());
         painter.restore();
         return;
     }
     for (const QRect& rect : region) {
         painter.save();
         painter.setClipRect(rect);
-        draw();
+        draw(rect);
         painter.restore();
     }
+}
+
+// An on-demand canvas drawn one to one at `canvasRect` inside `bounds`: the
+// pixels there are made for the draw and drawn as the whole canvas would be,
+// each landing where it would.
+void DrawCanvasPart(QPainter& painter, const Composition& composition, const QRect& canvasRect, const QRect& bounds)
+{
+    const QRect part = bounds & canvasRect;
+    if (part.isEmpty())
+        return;
+    const QImage pixels = composition.CanvasPart(part.translated(-canvasRect.topLeft()));
+    if (pixels.isNull())
+        throw std::bad_alloc();
+    DrawStretched(painter, part, pixels, composition.CanvasFilter());
 }
 
 } // namespace
@@ -234,10 +286,13 @@ void RenderComposition(QPainter& painter, const Composition& composition, const 
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(1.0);
-    if (!composition.CanvasEmpty() && !open.isEmpty()) {
+    if (composition.CanvasOnDemand() && context.canvasRect.size() == canvasSize && !open.isEmpty()) {
+        PaintInRegion(painter, open,
+            [&](const QRect& bounds) { DrawCanvasPart(painter, composition, context.canvasRect, bounds); });
+    } else if (!composition.CanvasEmpty() && !open.isEmpty()) {
         const QImage& canvas = composition.CanvasDrawCache();
-        PaintInRegion(
-            painter, open, [&] { DrawStretched(painter, context.canvasRect, canvas, composition.CanvasFilter()); });
+        PaintInRegion(painter, open,
+            [&](const QRect&) { DrawStretched(painter, context.canvasRect, canvas, composition.CanvasFilter()); });
     }
     for (int i = 0; i < count; ++i) {
         const QRegion& region = drawRegions[static_cast<size_t>(i)];
@@ -249,7 +304,7 @@ void RenderComposition(QPainter& painter, const Composition& composition, const 
             continue;
         const QRegion paint = (region & bounds) - layer->TransparentRegion(context);
         if (!paint.isEmpty())
-            PaintInRegion(painter, paint, [&] { layer->Paint(painter, context); });
+            PaintInRegion(painter, paint, [&](const QRect&) { layer->Paint(painter, context); });
     }
     painter.restore();
 }

@@ -27,8 +27,10 @@ public:
     Composition& operator=(const Composition&) = delete;
     ~Composition();
 
-    // The canvas bitmap. Empty (null) means no page has been built.
-    const QImage& Canvas() const { return m_canvas; }
+    // The canvas bitmap. Empty (null) means no page has been built. A canvas
+    // made on demand is made whole here, on the first call, and is an
+    // ordinary canvas from then on.
+    const QImage& Canvas() const;
     void SetCanvas(QImage canvas);
     // SetCanvas for a kBitmapFormat canvas known to have alpha 255 in every
     // pixel, which spares drawing it a look at every pixel.
@@ -36,10 +38,26 @@ public:
     // Write access in place; marks the canvas changed (call again after
     // changes made through an earlier reference).
     QImage& MutableCanvas();
-    bool CanvasEmpty() const { return m_canvas.isNull(); }
-    // True when the canvas was set by SetOpaqueCanvas and not written since.
-    bool CanvasKnownOpaque() const { return m_canvasKnownOpaque; }
-    QSize CanvasSize() const { return m_canvas.size(); }
+    bool CanvasEmpty() const { return m_canvas.isNull() && !m_canvasPaint; }
+    // True when the canvas was set by SetOpaqueCanvas and not written since;
+    // false while it is made on demand.
+    bool CanvasKnownOpaque() const { return m_canvasKnownOpaque && !m_canvasPaint; }
+    QSize CanvasSize() const { return m_canvasPaint ? m_onDemandSize : m_canvas.size(); }
+
+    // Writes into `pixels` (kBitmapFormat) the pixels of the canvas whose
+    // top-left is `origin`, in canvas pixels.
+    using CanvasPaint = std::function<void(QImage& pixels, QPoint origin)>;
+    // A canvas of `size` that is not held: RenderComposition has `paint` make
+    // just the pixels it draws one to one, band by band, so a page flattened
+    // as built never holds its canvas. Any other use of the canvas (Canvas(),
+    // MutableCanvas(), a scaled draw) makes it whole first. `opaque`: every
+    // pixel `paint` makes has alpha 255.
+    void SetCanvasOnDemand(QSize size, CanvasPaint paint, bool opaque);
+    // True while the canvas is made on demand and not yet made whole.
+    bool CanvasOnDemand() const { return bool(m_canvasPaint); }
+    // The pixels of an on-demand canvas in `part` (canvas pixels, inside the
+    // canvas) as drawn, like CanvasDrawCache; null when there is no memory.
+    QImage CanvasPart(const QRect& part) const;
 
     // The canvas as drawn: as RGB32 (the canvas is opaque), made on the first
     // draw after a change; a view of the canvas's own pixels when they are
@@ -97,8 +115,12 @@ public:
 private:
     void Renumber();
 
-    QImage m_canvas;
-    bool m_canvasKnownOpaque = false;
+    mutable QImage m_canvas;
+    mutable bool m_canvasKnownOpaque = false;
+    // A canvas made on demand: its size, its painter and whether it is opaque.
+    QSize m_onDemandSize;
+    mutable CanvasPaint m_canvasPaint;
+    bool m_onDemandOpaque = false;
     mutable QImage m_canvasCache;
     mutable bool m_canvasCacheValid = false;
     StretchFilter m_canvasFilter = StretchFilter::Linear;

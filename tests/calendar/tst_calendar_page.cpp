@@ -417,7 +417,7 @@ private slots:
         QCOMPARE(page.composition.Canvas(), Filled(oldSize.width(), oldSize.height(), 0xFF000000));
     }
 
-    // A page saved as built leaves the canvas under its JPEG photo unfilled
+    // A page saved as built paints its canvas band by band as it is saved
     // and draws its texts beside the photo's decode; what it saves is what
     // the window's page of the same request saves.
     void aPageSavedAsBuiltSavesAsTheWindowsPage_data()
@@ -463,6 +463,8 @@ private slots:
         QVERIFY(BuildCalendarPage(f.request, asBuilt).Ok());
         QCOMPARE(asBuilt.composition.Count(), window.composition.Count());
         QCOMPARE(saved(asBuilt), saved(window));
+        // Saved without ever holding its canvas.
+        QVERIFY(asBuilt.composition.CanvasOnDemand());
     }
 
     // The border follows the photo with "Auto", the spin without.

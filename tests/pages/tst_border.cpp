@@ -156,6 +156,33 @@ private slots:
         QVERIFY(canvas.isNull());
     }
 
+    // A canvas painted part by part as it is drawn gets in each part the
+    // very pixels the fill gives the whole canvas there.
+    void filledPartsAreTheWholeCanvasFill_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QImage>("pattern");
+        QTest::newRow("colour") << int(FillMode::Colour) << QImage();
+        QTest::newRow("pattern") << int(FillMode::Pattern) << NumberedPattern(7, 5);
+        QTest::newRow("pattern without pixels") << int(FillMode::Pattern) << QImage();
+    }
+    void filledPartsAreTheWholeCanvasFill()
+    {
+        QFETCH(int, mode);
+        QFETCH(QImage, pattern);
+        BorderFill fill;
+        fill.mode = FillMode(mode);
+        fill.colour = 0xFF336699;
+        fill.pattern = pattern;
+        QImage whole(40, 30, QImage::Format_ARGB32);
+        FillCanvas(whole, fill);
+        for (const QRect& part : {QRect(0, 0, 40, 30), QRect(3, 11, 17, 9), QRect(33, 0, 7, 30)}) {
+            QImage pixels(part.size(), QImage::Format_ARGB32);
+            FillCanvasPart(pixels, part.topLeft(), fill);
+            QCOMPARE(pixels, whole.copy(part));
+        }
+    }
+
     void emptyPatternLeavesCanvas()
     {
         QImage canvas(8, 8, QImage::Format_ARGB32);

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cstring>
+
 namespace {
 
 QImage NoiseImage(int width, int height, quint32 seed, bool withAlpha)
@@ -188,9 +190,9 @@ private slots:
         QVERIFY(NewClearBitmap(0, 10, kBitmapFormat).isNull());
     }
 
-    // A blended layer without a visible pixel draws nothing anywhere, so the
-    // whole of its target counts as transparent at any zoom; one said to be
-    // clear is taken at its word.
+    // A blended layer without a visible pixel draws nothing anywhere, so all
+    // it may paint counts as transparent at any zoom; one said to be clear is
+    // taken at its word.
     void aClearLayerIsTransparentOverItsWholeTarget_data()
     {
         QTest::addColumn<bool>("said");
@@ -218,10 +220,60 @@ private slots:
         const TBitmapLayer* added = c.Add(std::move(layer));
         const ViewMapping mapping = ViewMapping::Zoom(scale, QPointF(3.5, 2));
         const LayerPaintContext context {mapping, {}};
-        QCOMPARE(added->TransparentRegion(context), QRegion(PixelRect(added->TargetRect(mapping))));
+        QCOMPARE(added->TransparentRegion(context), QRegion(added->PaintBounds(context)));
         const QSize size(360, 260);
         const QRect all(QPoint(0, 0), size);
         QCOMPARE(Render(c, mapping, size, all), ReferenceRender(c, mapping, size, all));
+    }
+
+    // A canvas made on demand draws one to one, band by band, as the same
+    // canvas held would, without being made whole; any other use makes it
+    // whole, and then it is that canvas.
+    void anOnDemandCanvasDrawsAsTheCanvasHeld()
+    {
+        const QImage noise = NoiseImage(140, 100, 11, false);
+        // A stretched photo, and texts drawn one to one, at a whole and at a
+        // fractional place, across the bands.
+        const auto addLayers = [](Composition& c) {
+            AddLayer(c, NoiseImage(50, 40, 2, false), {10.5f, 8.25f, 90.75f, 70.5f}, DrawMode::Opaque);
+            AddLayer(c, NoiseImage(25, 45, 3, true), {33, 21, 58, 66}, DrawMode::Blend, StretchFilter::Linear)
+                ->SetMasterAlpha(200);
+            AddLayer(
+                c, NoiseImage(40, 15, 4, true), {80.4f, 56.6f, 120.4f, 71.6f}, DrawMode::Blend, StretchFilter::Linear);
+        };
+        Composition held;
+        held.SetOpaqueCanvas(noise);
+        addLayers(held);
+        Composition onDemand;
+        int painted = 0;
+        onDemand.SetCanvasOnDemand(
+            noise.size(),
+            [&](QImage& pixels, QPoint origin) {
+                ++painted;
+                for (int y = 0; y < pixels.height(); ++y)
+                    std::memcpy(pixels.scanLine(y), noise.constScanLine(origin.y() + y) + origin.x() * 4,
+                        size_t(pixels.width()) * 4);
+            },
+            true);
+        addLayers(onDemand);
+        QCOMPARE(onDemand.CanvasSize(), noise.size());
+        QVERIFY(!onDemand.CanvasEmpty());
+
+        const QSize size(140, 100);
+        for (int top = 0; top < size.height(); top += 32) {
+            const QRect band(0, top, size.width(), 32);
+            const QImage expected = ReferenceRender(held, {}, size, band);
+            QCOMPARE(Render(held, {}, size, band), expected);
+            QCOMPARE(Render(onDemand, {}, size, band), expected);
+        }
+        QVERIFY(onDemand.CanvasOnDemand());
+        QVERIFY(painted > 0);
+
+        const ViewMapping zoom = ViewMapping::Zoom(0.6, QPointF(4, 3));
+        const QRect all(QPoint(0, 0), size);
+        QCOMPARE(Render(onDemand, zoom, size, all), Render(held, zoom, size, all));
+        QVERIFY(!onDemand.CanvasOnDemand());
+        QCOMPARE(onDemand.Canvas(), noise);
     }
 
     // Freed blocks are kept only up to the reuse limit, in count and in bytes,
