@@ -25,6 +25,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the refusal test; here only small pictures are decoded.
     if (std::int64_t(header.width) * header.height > 4'000'000)
         return 0;
+    // At full size the row-by-row decoder, in steps the input picks, gives
+    // the very picture the whole decode gives, or fails as it does.
+    if (scale == JpegScale::Full && header.width > 0) {
+        QImage whole;
+        bool wholeTruncated = false;
+        try {
+            JpegDecoder decoder;
+            whole = decoder.DecodeData(bytes);
+            wholeTruncated = decoder.LastDecodeWasTruncated();
+        } catch (const JpegError&) {
+        }
+        QImage target(header.width, header.height, QImage::Format_ARGB32);
+        bool rowsOk = false;
+        bool rowsTruncated = false;
+        try {
+            JpegRowDecoder rows(bytes, target);
+            const int step = 1 + (data[0] >> 5) * 5;
+            for (int end = step; rows.RowsDone() < header.height; end += step)
+                rows.DecodeTo(end);
+            rowsOk = true;
+            rowsTruncated = rows.Truncated();
+        } catch (const JpegError&) {
+        }
+        Check(rowsOk == !whole.isNull());
+        if (rowsOk)
+            Check(target == whole && rowsTruncated == wholeTruncated);
+    }
     try {
         JpegDecoder decoder(scale);
         decoder.SetOrientation(orientation);

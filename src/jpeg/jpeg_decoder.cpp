@@ -218,8 +218,19 @@ int CountScans(QByteArrayView data, int limit)
         if (code != 0xDA)
             continue;
         ++scans;
-        while (i + 1 < n && !(p[i] == 0xFF && isMarker(p[i + 1])))
+        // The scan's data holds 0xFF only before a stuffed 0x00 or a restart
+        // marker: memchr skips the rest at memory speed.
+        while (i + 1 < n) {
+            const void* next = std::memchr(p + i, 0xFF, size_t(n - 1 - i));
+            if (next == nullptr) {
+                i = n;
+                break;
+            }
+            i = static_cast<const unsigned char*>(next) - p;
+            if (isMarker(p[i + 1]))
+                break;
             ++i;
+        }
     }
     return scans;
 }
