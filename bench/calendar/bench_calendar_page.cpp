@@ -1,7 +1,9 @@
 // The calendar page of a 3000 x 2000 sample photo: the whole build, the
 // photo's decode included (canvas, photo, a transparent frame for "Blank",
 // three texts, the title strip from a 2052 x 200 title picture, 35 day cells
-// and the clip), and the decode of the same photo for comparison. Counters:
+// and the clip), with its texts drawn anew (BuildFirst) or taken from the
+// build before (Build), and the decode of the same photo for comparison.
+// Counters:
 //   layers   layers on the finished page
 // Run: fotavel-bench --benchmark_filter=CalendarPage
 
@@ -12,6 +14,7 @@
 #include "calendar/holiday_list.h"
 #include "compose/page.h"
 #include "jpeg/jpeg_decoder.h"
+#include "raster/text_image.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +27,10 @@ QImage Solid(int width, int height, Color32 colour)
     return image;
 }
 
-void CalendarPageBuild(benchmark::State& state)
+// `firstBuild`: every build draws its texts anew, as the first calendar of
+// a run does; otherwise they come from the text images of the build before,
+// as when the next month of the same photo size is made.
+void CalendarPageBuild(benchmark::State& state, bool firstBuild)
 {
     const QStringList photos = BenchPhotos();
     if (photos.isEmpty()) {
@@ -45,6 +51,8 @@ void CalendarPageBuild(benchmark::State& state)
     request.clipMask = Solid(120, 260, 0xFFFFFFFF);
     int layers = 0;
     for (auto _ : state) {
+        if (firstBuild)
+            ClearTextImageCache();
         Page page;
         BuildCalendarPage(request, page);
         layers = page.composition.Count();
@@ -52,7 +60,8 @@ void CalendarPageBuild(benchmark::State& state)
     }
     state.counters["layers"] = layers;
 }
-BENCHMARK(CalendarPageBuild)->Unit(benchmark::kMillisecond)->Name("CalendarPage/Build");
+BENCHMARK_CAPTURE(CalendarPageBuild, Build, false)->Unit(benchmark::kMillisecond)->Name("CalendarPage/Build");
+BENCHMARK_CAPTURE(CalendarPageBuild, BuildFirst, true)->Unit(benchmark::kMillisecond)->Name("CalendarPage/BuildFirst");
 
 void CalendarPageDecode(benchmark::State& state)
 {

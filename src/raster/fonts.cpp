@@ -1,5 +1,7 @@
 #include "raster/fonts.h"
 
+#include "raster/text_image.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -35,6 +37,8 @@ QStringList LoadApplicationFonts(const QString& fontDir)
         }
     }
     loaded.insert(fontDir, files);
+    // Texts drawn before may have been drawn in the faces that stood in.
+    ClearTextImageCache();
     return files;
 }
 

@@ -11,6 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <tuple>
 
 namespace {
 
@@ -37,16 +43,16 @@ template <typename Pixel> int BlueSum(const uchar* const (&rows)[kSupersampling]
 }
 
 // The pixels of `image` in `cells`: the colour with the alpha of their 4 x 4
-// cells of `work`.
+// cells of `work`, which holds the work pixels from cells' top-left on.
 template <typename Pixel> void ReduceFourByFour(const QImage& work, Color32 rgb, const QRect& cells, QImage& image)
 {
     for (int y = cells.top(); y <= cells.bottom(); ++y) {
         const uchar* rows[kSupersampling];
         for (int j = 0; j < kSupersampling; ++j)
-            rows[j] = work.constScanLine(kSupersampling * y + j);
+            rows[j] = work.constScanLine(kSupersampling * (y - cells.top()) + j);
         auto* out = reinterpret_cast<Color32*>(image.scanLine(y));
         for (int x = cells.left(); x <= cells.right(); ++x)
-            out[x] = rgb | Color32(BlueSum<Pixel>(rows, kSupersampling * x) >> 4) << 24;
+            out[x] = rgb | Color32(BlueSum<Pixel>(rows, kSupersampling * (x - cells.left())) >> 4) << 24;
     }
 }
 
@@ -193,9 +199,13 @@ QSize TextImageSize(const QString& text, int pointSize, qreal dotsPerInch, const
     return {w4 / kSupersampling + 1, metrics.height() / kSupersampling};
 }
 
-QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch, const QString& family)
+namespace {
+
+// The text image of a text in colour 0: only its alpha, which does not depend
+// on the colour.
+QImage DrawTextCoverage(const QString& text, int points, qreal dotsPerInch, const QString& family)
 {
-    const int points = std::max(pointSize, kMinTextPointSize);
+    const Color32 colour = 0;
     const QFont font = TextImageFont(family, PointsToPixels(kSupersampling * points, dotsPerInch));
     const QFontMetrics metrics(font);
     const int w4 = metrics.horizontalAdvance(text + QLatin1Char(' '));
@@ -208,7 +218,6 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
     // megabytes or more in it, and takes a greyscale one of a quarter of the
     // size instead (for white on black its grey is the blue).
     const bool grey = qint64(width) * kSupersampling * h4 * 4 > kMaxFastWorkBytes;
-    QImage work(width * kSupersampling, h4, grey ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied);
     QImage image(width, height, kBitmapFormat);
     const Color32 rgb = colour & RGB_MASK;
     // Only the 4 x 4 cells the glyphs may touch are cleared, drawn into and
@@ -225,9 +234,16 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
     }
     if (cells.isEmpty())
         return image;
+    // The work bitmap holds just those cells at four times the size; the
+    // glyphs are drawn moved by whole work pixels, which moves their pixels
+    // and changes none.
     const QRect area(cells.topLeft() * kSupersampling, cells.size() * kSupersampling);
+    QImage work(area.size(), grey ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied);
+    if (work.isNull())
+        throw std::bad_alloc();
     {
         QPainter painter(&work);
+        painter.translate(-area.topLeft());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(area, Qt::black);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -239,5 +255,142 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
         ReduceFourByFour<uchar>(work, rgb, cells, image);
     else
         ReduceFourByFour<QRgb>(work, rgb, cells, image);
+    return image;
+}
+
+// The text images drawn lately, in colour 0, by their text, size and face:
+// the same texts come back page after page (the day numbers, the year, a
+// stamp's date), and drawing one at four times its size costs far more than
+// colouring a copy. A text another thread is drawing is waited for rather
+// than drawn again, so builds side by side share their texts. A thread that
+// waits holds no text of its own half drawn, so no two wait for each other.
+class TextImageCache {
+public:
+    static constexpr qsizetype kMaxBytes = qsizetype(32) << 20;
+
+    template <typename Draw>
+    QImage Get(const QString& text, int points, qreal dotsPerInch, const QString& family, Draw draw)
+    {
+        const Key key {text, points, dotsPerInch, family};
+        std::shared_ptr<Entry> entry;
+        {
+            std::unique_lock lock(m_mutex);
+            const auto found = m_entries.find(key);
+            if (found != m_entries.end()) {
+                entry = found->second;
+                m_drawn.wait(lock, [&] { return entry->state != State::Drawing; });
+                if (entry->state == State::Ready) {
+                    entry->used = ++m_clock;
+                    return entry->image;
+                }
+                // The other thread failed; this one tries for itself.
+                return draw();
+            }
+            entry = std::make_shared<Entry>();
+            entry->used = ++m_clock;
+            m_entries.emplace(key, entry);
+        }
+        QImage image;
+        try {
+            image = draw();
+        } catch (...) {
+            Finish(key, entry, {});
+            throw;
+        }
+        Finish(key, entry, image);
+        return image;
+    }
+
+    void Clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second->state == State::Drawing) {
+                ++it;
+                continue;
+            }
+            m_bytes -= it->second->image.sizeInBytes();
+            it = m_entries.erase(it);
+        }
+    }
+
+private:
+    using Key = std::tuple<QString, int, qreal, QString>;
+    enum class State { Drawing, Ready, Failed };
+    struct Entry {
+        QImage image;
+        State state = State::Drawing;
+        quint64 used = 0; // m_clock when last asked for
+    };
+
+    void Finish(const Key& key, const std::shared_ptr<Entry>& entry, const QImage& image)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            entry->image = image;
+            entry->state = image.isNull() ? State::Failed : State::Ready;
+            if (image.isNull()) {
+                m_entries.erase(key);
+            } else {
+                m_bytes += image.sizeInBytes();
+                DropOldestLocked();
+            }
+        }
+        m_drawn.notify_all();
+    }
+
+    // The texts asked for longest ago go until the rest fit.
+    void DropOldestLocked()
+    {
+        while (m_bytes > kMaxBytes) {
+            auto oldest = m_entries.end();
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (it->second->state == State::Ready
+                    && (oldest == m_entries.end() || it->second->used < oldest->second->used))
+                    oldest = it;
+            }
+            if (oldest == m_entries.end())
+                return;
+            m_bytes -= oldest->second->image.sizeInBytes();
+            m_entries.erase(oldest);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_drawn;
+    std::map<Key, std::shared_ptr<Entry>> m_entries;
+    qsizetype m_bytes = 0;
+    quint64 m_clock = 0;
+};
+
+TextImageCache& TextImages()
+{
+    static TextImageCache* cache = new TextImageCache; // used by threads until the process ends
+    return *cache;
+}
+
+} // namespace
+
+void ClearTextImageCache()
+{
+    TextImages().Clear();
+}
+
+QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch, const QString& family)
+{
+    const int points = std::max(pointSize, kMinTextPointSize);
+    QImage image = TextImages().Get(
+        text, points, dotsPerInch, family, [&] { return DrawTextCoverage(text, points, dotsPerInch, family); });
+    // Every pixel of the coverage has colour 0, so the colour goes in by OR.
+    const Color32 rgb = colour & RGB_MASK;
+    if (rgb == 0)
+        return image;
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<Color32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] |= rgb;
+    }
     return image;
 }

@@ -39,5 +39,10 @@ QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal d
 // The same in bold `family` (the Hangul face for Hangul texts).
 QImage MakeTextImage(const QString& text, int pointSize, Color32 colour, qreal dotsPerInch, const QString& family);
 
+// MakeTextImage keeps the text images it drew lately (up to some megabytes)
+// and colours a copy when the same text, size, resolution and face come
+// again. Forgets them: for after the installed faces change.
+void ClearTextImageCache();
+
 // The size MakeTextImage gives the text, without drawing it.
 QSize TextImageSize(const QString& text, int pointSize, qreal dotsPerInch, const QString& family);

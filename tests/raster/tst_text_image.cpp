@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 // The text drawn white on black in one drawText, at four times the size of
@@ -196,7 +199,36 @@ private slots:
         // saves it: the second time Qt's caches hold what the others left.
         QCOMPARE(MakeTextImage(text, points, kStampColour, 96.0, family), first);
         DrawOtherTexts(text, family);
+        ClearTextImageCache(); // drawn again, not taken from the first time
         QCOMPARE(MakeTextImage(text, points, kStampColour, 96.0, family), first);
+    }
+
+    // A text asked for again, in another colour, from threads side by side
+    // (one draws it, the others wait for it or take it) is that colour with
+    // the pixels of one drawText; so is a text drawn after the images were
+    // forgotten.
+    void aTextAgainIsTheSameText()
+    {
+        const QString text = QStringLiteral("28");
+        constexpr int kPoints = 90;
+        ClearTextImageCache();
+        const QImage red = DrawnInOne(text, kPoints, 0xFFFF0000);
+        const QImage blue = DrawnInOne(text, kPoints, 0xFF0000FF);
+        const QImage black = DrawnInOne(text, kPoints, 0xFF000000);
+        QCOMPARE(MakeTextImage(text, kPoints, 0xFFFF0000, 96.0), red);
+        QCOMPARE(MakeTextImage(text, kPoints, 0xFF0000FF, 96.0), blue);
+        QCOMPARE(MakeTextImage(text, kPoints, 0xFF000000, 96.0), black);
+        ClearTextImageCache();
+        constexpr int kThreads = 6;
+        std::vector<QImage> drawn(kThreads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] { drawn[size_t(i)] = MakeTextImage(text, kPoints, 0xFF0000FF, 96.0); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const QImage& image : drawn)
+            QCOMPARE(image, blue);
+        QCOMPARE(MakeTextImage(text, kPoints, 0xFFFF0000, 96.0), red);
     }
 
     void reducesFourByFour_data()
