@@ -421,6 +421,65 @@ private slots:
         QCOMPARE(photo->Bitmap().constBits(), canvas.constScanLine(b) + b * 4);
     }
 
+    // A page written as it is built decodes its photo as the page is
+    // encoded, and writes the very bytes of the page built for the window:
+    // over any fill, under stamps and a frame, and for a photo that ends
+    // early, which it then says. A turned photo is decoded whole first.
+    void pageWrittenAsBuilt_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<bool>("translucentFill");
+        QTest::addColumn<bool>("streamed");
+        QTest::addColumn<bool>("truncated");
+        const QByteArray stamped = PhotoJpeg(800, 600, kFullExif);
+        QTest::newRow("both stamps") << stamped << false << false << true << false;
+        QTest::newRow("a frame and both stamps") << stamped << true << false << true << false;
+        QTest::newRow("a translucent fill") << stamped << false << true << true << false;
+        const QByteArray gradient = EncodeImage(GradientImage(640, 480));
+        QTest::newRow("ends early") << gradient.left(gradient.size() / 2) << false << false << true << true;
+        QTest::newRow("on its side") << OrientedPhotoJpeg(UprightQuadrants({96, 64}), 6) << false << false << false
+                                     << false;
+    }
+    void pageWrittenAsBuilt()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(bool, frame);
+        QFETCH(bool, translucentFill);
+        QFETCH(bool, streamed);
+        QFETCH(bool, truncated);
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("as-written.jpg"), jpeg);
+        request.makerStamp = true;
+        if (frame)
+            request.frame.picture = WhiteFrame(1024, 1536);
+        if (translucentFill) {
+            request.fill.pattern = QImage(5, 3, QImage::Format_ARGB32);
+            request.fill.pattern.fill(qRgba(200, 30, 60, 120));
+        }
+        const auto encoded = [](const Page& page, PendingCanvasRows* rows) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            EncodePageJpeg(page.composition, 100, buffer, rows);
+            return buffer.data();
+        };
+        Page window;
+        const PhotoPageResult built = BuildPhotoPage(request, window);
+        QCOMPARE(built.status, PageBuildStatus::Built);
+        QCOMPARE(built.photoTruncated, truncated);
+        request.fillUnderPhoto = false;
+        Page batch;
+        std::unique_ptr<PhotoRowsInCanvas> rows;
+        QCOMPARE(BuildPhotoPageAsWritten(request, batch, rows).status, PageBuildStatus::Built);
+        QCOMPARE(rows != nullptr, streamed);
+        QCOMPARE(encoded(batch, rows.get()), encoded(window, nullptr));
+        if (rows) {
+            QVERIFY(rows->Finished());
+            QVERIFY(rows->Error().isEmpty());
+            QCOMPARE(rows->Truncated(), truncated);
+        }
+    }
+
     void otherFormatsGoThroughQt()
     {
         QImage png = GradientImage(90, 60);
