@@ -301,31 +301,38 @@ PhotoInCanvas StartPhotoInCanvas(
     return started;
 }
 
-// The deferred road of StartPhotoInCanvas: only the fill starts, and the
-// photo's header is read for `deferred`, which decodes its rows later. A
-// refused header is parts.photo.error; no memory for the canvas, no task (the
-// caller goes the other road).
-TaskResult<bool> StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened,
-    PhotoPageParts& parts, std::unique_ptr<PhotoRowsInCanvas>& deferred)
+// The deferred road of StartPhotoInCanvas: the photo's header is read for
+// `deferred`, which decodes its rows later, as the page is written. Over an
+// opaque fill the border is filled then too, row by row just before the
+// encoder takes the rows; otherwise (the canvas is then drawn converted,
+// from all its rows at once) the fill starts now on a worker, whose task is
+// `fill`. A refused header is parts.photo.error. False when there was no
+// memory for the canvas (the caller goes the other road).
+bool StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened,
+    PhotoPageParts& parts, std::unique_ptr<PhotoRowsInCanvas>& deferred, TaskResult<bool>& fill)
 {
     Canvas& canvas = parts.canvas;
-    canvas.image = NewBitmap(plan.canvas.width(), plan.canvas.height(), kBitmapFormat);
-    if (canvas.image.isNull())
-        return {};
     canvas.opaque = FillIsOpaque(request.fill);
-    uchar* hole = canvas.image.bits() + qsizetype(plan.unfilled.top()) * canvas.image.bytesPerLine()
-        + qsizetype(plan.unfilled.left()) * 4;
+    const QSize size = plan.canvas;
+    canvas.image = NewBitmap(size.width(), size.height(), kBitmapFormat);
+    if (canvas.image.isNull())
+        return false;
+    uchar* const bits = canvas.image.bits();
     const qsizetype stride = canvas.image.bytesPerLine();
-    TaskResult<bool> fill = FillAside(canvas.image, request.fill, plan.unfilled);
+    std::optional<BorderFill> fillAsWritten;
+    if (canvas.opaque)
+        fillAsWritten = request.fill;
+    else
+        fill = FillAside(canvas.image, request.fill, plan.unfilled);
     try {
         deferred = std::make_unique<PhotoRowsInCanvas>(
-            std::move(*opened.bytes), hole, stride, plan.unfilled.size(), plan.unfilled.top());
+            std::move(*opened.bytes), bits, stride, size, plan.unfilled, std::move(fillAsWritten));
         parts.photo.decoded = true;
     } catch (const JpegError& e) {
         parts.photo.error = QString::fromStdString(e.what());
     }
     opened.bytes.reset();
-    return fill;
+    return true;
 }
 
 // The photo layer's bitmap in a page saved as built.
@@ -362,11 +369,14 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
                 inCanvas.fill.Wait();
         }
     } waitForDecode {photoTask, inCanvas};
+    bool photoInCanvas = false;
     if (deferred != nullptr && opened.bytes && !plan.unfilled.isEmpty() && !TurnsPicture(opened.info.Orientation))
-        inCanvas.fill = StartDeferredPhoto(request, plan, opened, parts, *deferred);
-    else if (opened.bytes && !plan.unfilled.isEmpty())
+        photoInCanvas = StartDeferredPhoto(request, plan, opened, parts, *deferred, inCanvas.fill);
+    if (!photoInCanvas && opened.bytes && !plan.unfilled.isEmpty()) {
         inCanvas = StartPhotoInCanvas(request, plan, opened, parts.canvas);
-    if (inCanvas.fill.Valid()) {
+        photoInCanvas = inCanvas.photo.Valid();
+    }
+    if (photoInCanvas) {
         // Both started.
     } else if (opened.bytes) {
         photoTask = RunAside(DecodePhoto, ViewOf(*opened.bytes), opened.info.Orientation);
@@ -388,8 +398,9 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
         parts.photo = photoTask.Get();
     if (canvasTask.Valid())
         parts.canvas = canvasTask.Get();
-    if (inCanvas.fill.Valid()) {
-        inCanvas.fill.Get();
+    if (photoInCanvas) {
+        if (inCanvas.fill.Valid())
+            inCanvas.fill.Get();
         if (inCanvas.photo.Valid())
             parts.photo = inCanvas.photo.Get();
         if (parts.photo.decoded)
@@ -457,22 +468,58 @@ QSize ReleasePage(Page& page)
 
 } // namespace
 
-PhotoRowsInCanvas::PhotoRowsInCanvas(FileBytes bytes, uchar* bits, qsizetype stride, QSize size, int top)
+PhotoRowsInCanvas::PhotoRowsInCanvas(FileBytes bytes, uchar* canvasBits, qsizetype stride, QSize canvasSize,
+    const QRect& hole, std::optional<BorderFill> fill)
     : m_bytes(std::move(bytes))
-    , m_target(bits, size.width(), size.height(), stride, kBitmapFormat)
+    , m_canvasBits(canvasBits)
+    , m_stride(stride)
+    , m_canvasSize(canvasSize)
+    , m_hole(hole)
+    , m_fill(std::move(fill))
+    , m_target(canvasBits + qsizetype(hole.top()) * stride + qsizetype(hole.left()) * 4, hole.width(), hole.height(),
+          stride, kBitmapFormat)
     , m_decoder(std::make_unique<JpegRowDecoder>(ViewOf(m_bytes), m_target))
-    , m_top(top)
 {
 }
 
 PhotoRowsInCanvas::~PhotoRowsInCanvas() = default;
 
+// Fills the canvas rows [m_filled, end) around the hole.
+void PhotoRowsInCanvas::FillTo(int end)
+{
+    end = std::min(end, m_canvasSize.height());
+    const auto fillPart = [&](const QRect& part) {
+        if (part.isEmpty())
+            return;
+        QImage pixels(m_canvasBits + qsizetype(part.top()) * m_stride + qsizetype(part.left()) * 4, part.width(),
+            part.height(), m_stride, kBitmapFormat);
+        FillCanvasPart(pixels, part.topLeft(), *m_fill);
+    };
+    const int width = m_canvasSize.width();
+    const int holeEnd = m_hole.bottom() + 1;
+    for (int y = m_filled; y < end;) {
+        if (y < m_hole.top() || y >= holeEnd) {
+            const int stop = y < m_hole.top() ? std::min(end, m_hole.top()) : end;
+            fillPart(QRect(0, y, width, stop - y));
+            y = stop;
+        } else {
+            const int stop = std::min(end, holeEnd);
+            fillPart(QRect(0, y, m_hole.left(), stop - y));
+            fillPart(QRect(m_hole.right() + 1, y, width - m_hole.right() - 1, stop - y));
+            y = stop;
+        }
+    }
+    m_filled = std::max(m_filled, end);
+}
+
 bool PhotoRowsInCanvas::Make(int end)
 {
     if (!m_error.isEmpty())
         return false;
+    if (m_fill)
+        FillTo(end);
     try {
-        m_decoder->DecodeTo(std::clamp(end - m_top, 0, m_target.height()));
+        m_decoder->DecodeTo(std::clamp(end - m_hole.top(), 0, m_target.height()));
     } catch (const JpegError& e) {
         m_error = QString::fromStdString(e.what());
         return false;

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The stamp size in points is a fiftieth of the photo's width.
 inline constexpr double kStampSizeDivisor = 50.0;
@@ -89,10 +90,12 @@ TBitmapLayer* AddTextStamp(Page& page, QImage textImage, Color32 colour, StampSi
 // it). Until every row is made the photo layer shows only those made so far.
 class PhotoRowsInCanvas : public PendingCanvasRows {
 public:
-    // Reads the header of the JPEG in `bytes` for a photo of `size` whose
-    // pixels go to `bits` (rows `stride` bytes apart), canvas row `top` on.
-    // Throws JpegError for a header the decoder refuses.
-    PhotoRowsInCanvas(FileBytes bytes, uchar* bits, qsizetype stride, QSize size, int top);
+    // Reads the header of the JPEG in `bytes` for the photo that fills `hole`
+    // of the canvas of `canvasSize` at `canvasBits` (rows `stride` bytes
+    // apart). With `fill`, the canvas around the hole is filled as its rows
+    // are made too. Throws JpegError for a header the decoder refuses.
+    PhotoRowsInCanvas(FileBytes bytes, uchar* canvasBits, qsizetype stride, QSize canvasSize, const QRect& hole,
+        std::optional<BorderFill> fill);
     ~PhotoRowsInCanvas() override;
     bool Make(int end) override;
     // Whether every row is made; then Truncated says whether the data ended
@@ -103,10 +106,17 @@ public:
     const QString& Error() const { return m_error; }
 
 private:
+    void FillTo(int end);
+
     FileBytes m_bytes;
+    uchar* m_canvasBits;
+    qsizetype m_stride;
+    QSize m_canvasSize;
+    QRect m_hole;
+    std::optional<BorderFill> m_fill;
+    int m_filled = 0; // canvas rows filled around the hole
     QImage m_target; // the photo's part of the canvas, written through
     std::unique_ptr<JpegRowDecoder> m_decoder;
-    int m_top;
     QString m_error;
 };
 
