@@ -99,11 +99,13 @@ public:
     // The rows and the per-layer controls of a page just cleared: no row
     // panels, nothing selected.
     void ShowPageCleared();
+    // Whether selecting a layer moves the keyboard focus to the view.
+    enum class ViewFocus { Take, LeaveAsIs };
     // Shows the page a builder made on CurrentPage(): the border spin follows
     // the border used, the rows and the view show the page, and a built page
     // gets the selection band on its selected layer; otherwise the per-layer
     // controls are off. A message is shown last, the busy cursor restored.
-    void ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy);
+    void ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy, ViewFocus focus = ViewFocus::Take);
     // The same after an unexpected failure, with what the page holds.
     void ShowBuildFailure(const QString& message, BusyCursor& busy);
     // A note at the foot of the view about the page on it, as "the photo
@@ -112,7 +114,7 @@ public:
     void ShowPageNote(const QString& text);
     // The note for a page whose photo `path` ended early, empty otherwise.
     static QString TruncatedPhotoNote(const QString& path, bool truncated);
-    void SelectLayer(PositionedLayer* layer);
+    void SelectLayer(PositionedLayer* layer, ViewFocus focus = ViewFocus::Take);
     void SpeedButton6Click();
     void LayerMouseDown(PositionedLayer* layer, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void RowMouseDown(TMovePanel* row, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

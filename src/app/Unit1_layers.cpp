@@ -84,9 +84,10 @@ void TForm1::ShowPageCleared()
     SelectLayer(nullptr);
 }
 
-void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy)
+void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy, ViewFocus focus)
 {
-    if (result.border)
+    // Set to the value it has, the spin box would still repaint.
+    if (result.border && ud1->value() != *result.border)
         ud1->setValue(*result.border);
     if (!result.Ok()) {
         ShowBuildFailure(result.message, busy);
@@ -97,7 +98,7 @@ void TForm1::ShowBuiltPage(const PageBuildResult& result, BusyCursor& busy)
     m_dragPicture->hide();
     UpdateLayerRows();
     ImgView->Changed();
-    SelectLayer(m_page.selectedLayer);
+    SelectLayer(m_page.selectedLayer, focus);
     if (!result.message.isEmpty()) {
         busy.Restore();
         ShowError(result.message);
@@ -228,12 +229,13 @@ void TForm1::UpdateLayerRows()
     rows->activate();
 }
 
-void TForm1::SelectLayer(PositionedLayer* layer)
+void TForm1::SelectLayer(PositionedLayer* layer, ViewFocus focus)
 {
     UpdateLayerRows();
     const bool selected = layer != nullptr;
     if (selected) {
-        ImgView->setFocus();
+        if (focus == ViewFocus::Take)
+            ImgView->setFocus();
         AttachBand(layer);
         if (const PageRow* row = m_page.selectedRow) {
             CheckBox3->setChecked(row->resizelock);

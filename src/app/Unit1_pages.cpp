@@ -120,8 +120,9 @@ void TForm1::FileListBox1Click()
     if (FileListBox1->count() == 0)
         return;
     BusyCursor busy;
-    // The view takes the focus when a layer is selected; a build started from
-    // the list gives it back, so that the arrow keys go on walking the list.
+    // The view takes the focus when a layer is selected, but not from the
+    // list that started the build, so that the arrow keys go on walking the
+    // list (and neither is repainted for focus passing to and fro).
     // The window's focus child is asked, not hasFocus(): a click that brings
     // the window to the front builds the page before the window is active.
     const bool listHadFocus = focusWidget() == FileListBox1;
@@ -140,9 +141,15 @@ void TForm1::FileListBox1Click()
         request.makerColour = ColorToColor32(Panel50->Color());
         request.dotsPerInch = ScreenDotsPerInch();
 
-        const PhotoPageResult result = BuildPhotoPage(request, CurrentPage());
+        PhotoPageResult result;
+        {
+            const ::ImgView::ChangeHold hold(*ImgView);
+            result = BuildPhotoPage(request, CurrentPage());
+        }
         ShowPageNote(TruncatedPhotoNote(request.path, result.photoTruncated));
-        ShowBuiltPage(result, busy);
+        ShowBuiltPage(result, busy, listHadFocus ? ViewFocus::LeaveAsIs : ViewFocus::Take);
+        // A per-layer check box that changes with the new selection runs its
+        // handler, which selects the layer again and takes the focus.
         if (result.Ok() && listHadFocus)
             FileListBox1->setFocus();
     } catch (const std::exception& e) {

@@ -260,15 +260,19 @@ void DrawCanvasPart(QPainter& painter, const Composition& composition, const QRe
 
 } // namespace
 
+QRect CanvasPixelRect(const Composition& composition, const ViewMapping& mapping)
+{
+    const QSize canvasSize = composition.CanvasSize();
+    return PixelRect(mapping.ToTarget(FloatRect {0, 0, float(canvasSize.width()), float(canvasSize.height())}));
+}
+
 void RenderComposition(QPainter& painter, const Composition& composition, const ViewMapping& mapping, const QRect& area,
     double deviceRatio)
 {
     if (area.isEmpty())
         return;
     const QSize canvasSize = composition.CanvasSize();
-    const LayerPaintContext context {mapping,
-        PixelRect(mapping.ToTarget(FloatRect {0, 0, float(canvasSize.width()), float(canvasSize.height())})),
-        deviceRatio};
+    const LayerPaintContext context {mapping, CanvasPixelRect(composition, mapping), deviceRatio};
 
     // From the top down: each visible layer may draw where no opaque layer
     // above it covers the area.

@@ -147,3 +147,8 @@ private:
 // convert to kBitmapFormat.
 void RenderComposition(QPainter& painter, const Composition& composition, const ViewMapping& mapping, const QRect& area,
     double deviceRatio = 1.0);
+
+// The target pixels RenderComposition covers with the canvas (or with the
+// opaque layers over it) under `mapping`: every one of them is drawn opaque.
+// Empty when there is no canvas.
+QRect CanvasPixelRect(const Composition& composition, const ViewMapping& mapping);

@@ -49,8 +49,32 @@ void ImgView::SetCanvas(QImage canvas)
 
 void ImgView::Changed()
 {
+    if (m_changeHolds > 0) {
+        m_heldChange = true;
+        m_heldEmptyCanvas = m_heldEmptyCanvas || CanvasEmpty();
+        return;
+    }
     UpdateScrollRanges();
     viewport()->update();
+}
+
+ImgView::ChangeHold::ChangeHold(ImgView& view)
+    : m_view(view)
+{
+    ++m_view.m_changeHolds;
+}
+
+ImgView::ChangeHold::~ChangeHold()
+{
+    if (--m_view.m_changeHolds > 0 || !m_view.m_heldChange)
+        return;
+    if (m_view.m_heldEmptyCanvas) {
+        m_view.horizontalScrollBar()->setValue(0);
+        m_view.verticalScrollBar()->setValue(0);
+    }
+    m_view.m_heldChange = false;
+    m_view.m_heldEmptyCanvas = false;
+    m_view.Changed();
 }
 
 void ImgView::SetScale(float scale)
@@ -173,7 +197,7 @@ void ImgView::RenderBuffer()
     if (m_buffer.isNull()) {
         return;
     }
-    for (int i = 0; i < StageCount(); ++i) {
+    for (int i = FirstShownStage(); i < StageCount(); ++i) {
         switch (m_stages[static_cast<std::size_t>(i)]) {
         case StageKind::Background:
             m_buffer.fill(palette().color(QPalette::Window));
@@ -186,6 +210,15 @@ void ImgView::RenderBuffer()
             break;
         }
     }
+}
+
+int ImgView::FirstShownStage() const
+{
+    for (int i = StageCount() - 1; i >= 0; --i) {
+        if (m_stages[static_cast<std::size_t>(i)] == StageKind::Canvas)
+            return !CanvasEmpty() && CanvasPixelRect(*m_composition, DeviceMapping()).contains(m_buffer.rect()) ? i : 0;
+    }
+    return 0;
 }
 
 // The canvas and the layers are drawn in device pixels, so on a screen of

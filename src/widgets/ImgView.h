@@ -15,7 +15,8 @@ class QMenu;
 // The composition view: a composition (the canvas bitmap and its layer stack)
 // shown at a scale inside a scrollable viewport. Every repaint renders the paint stages, in order, into
 // the buffer (a bitmap of the viewport's size in device pixels) and then shows
-// the buffer. A canvas smaller than the viewport at the current scale is
+// the buffer; stages that the canvas would paint over entirely are left out
+// (a Custom stage is then not raised). A canvas smaller than the viewport at the current scale is
 // centred; a larger one scrolls.
 //
 // View pixels are the viewport's own coordinates; canvas pixels are the
@@ -63,6 +64,23 @@ public:
     }
     // Recomputes the scroll ranges and repaints.
     void Changed();
+
+    // While a ChangeHold lives, Changed() only takes note; when the last hold
+    // ends, it runs once for the composition as it is then. A page rebuilt in
+    // place passes through an empty canvas, whose scroll ranges would reset
+    // the scroll bars and repaint them on the way, for a page of the same
+    // size as before. A canvas emptied under the hold still brings the
+    // scroll bars back to the start, as it would have without the hold.
+    class ChangeHold {
+    public:
+        explicit ChangeHold(ImgView& view);
+        ~ChangeHold();
+        ChangeHold(const ChangeHold&) = delete;
+        ChangeHold& operator=(const ChangeHold&) = delete;
+
+    private:
+        ImgView& m_view;
+    };
 
     float Scale() const { return m_scale; }
     // Scales at or below zero are ignored.
@@ -131,8 +149,16 @@ private:
     // Canvas pixels to the buffer's device pixels.
     ViewMapping DeviceMapping() const;
     void UpdateScrollRanges();
+    // The stages before the last Canvas stage are painted over wherever the
+    // canvas, drawn opaque, covers the buffer: when it covers all of it, a
+    // repaint starts at that stage. Otherwise 0.
+    int FirstShownStage() const;
     void DrawCanvas();
     LayerMouseEvent LayerEvent(const QMouseEvent* event) const;
+
+    int m_changeHolds = 0;
+    bool m_heldChange = false; // Changed() was called under a hold
+    bool m_heldEmptyCanvas = false; // ... and the canvas was empty at one of those calls
 
     Composition m_ownComposition;
     Composition* m_composition = &m_ownComposition;

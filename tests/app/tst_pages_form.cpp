@@ -8,6 +8,7 @@
 #include "pages/photo_page.h"
 #include "raster/bitmap_layer.h"
 #include "widgets/ImgView.h"
+#include "widgets/PSEdit.h"
 #include "widgets/image_control.h"
 #include "widgets/panel.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -238,6 +240,54 @@ private slots:
         QTest::keyClick(form.FileListBox1, Qt::Key_Up);
         QCOMPARE(form.ImgView->Canvas().size(), QSize(640, 340));
         QCOMPARE(PageLayers(form).size(), 1);
+    }
+
+    // The next photo of the same size repaints the view's page and the list,
+    // not what stays as it was: the view's frame and scroll bars (the page
+    // passes through an empty canvas on its way) and the border spin. The
+    // new page starts scrolled to its top left corner, as every page does.
+    void nextPhotoRepaintsOnlyWhatChanges()
+    {
+        QTemporaryDir dir;
+        const QByteArray photo = PhotoJpeg(1200, 900);
+        QVERIFY(WriteTestFile(dir.filePath("1.jpg"), photo));
+        QVERIFY(WriteTestFile(dir.filePath("2.jpg"), photo));
+        QVERIFY(WriteTestFile(dir.filePath("3.jpg"), photo));
+        FormFixture f(dir.path(), true);
+        TForm1& form = *f.form;
+        form.PSEdit1->SetValue(kFullZoomPercent);
+        ClickFile(form, 0);
+        QScrollBar* across = form.ImgView->horizontalScrollBar();
+        QScrollBar* down = form.ImgView->verticalScrollBar();
+        QVERIFY(across->maximum() > 0 && down->maximum() > 0);
+
+        struct PaintCounter : QObject {
+            QHash<QObject*, int> paints;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++paints[watched];
+                return false;
+            }
+        } counter;
+        const QList<QWidget*> unchanged {form.ImgView, across, down, form.ud1};
+        for (QWidget* widget : unchanged + QList<QWidget*> {form.ImgView->viewport()})
+            widget->installEventFilter(&counter);
+        // The first page's repaints and the layout passes they start run out.
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::processEvents();
+        counter.paints.clear();
+
+        ClickFile(form, 1);
+        QTRY_VERIFY(counter.paints.value(form.ImgView->viewport()) > 0);
+        for (QWidget* widget : unchanged)
+            QVERIFY2(counter.paints.value(widget) == 0, widget->metaObject()->className());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.FileListBox1));
+
+        across->setValue(across->maximum() / 2);
+        down->setValue(down->maximum() / 2);
+        ClickFile(form, 2);
+        QCOMPARE(form.ImgView->ScrollOffset(), QPoint(0, 0));
     }
 
     // The click that brings the window to the front reaches the list before

@@ -99,6 +99,97 @@ private slots:
         QCOMPARE(v.Buffer().pixel(inside), 0xFFFF0000u);
     }
 
+    // The canvas is drawn opaque: where it covers the whole buffer, the
+    // stages before it are not run, and the buffer is the canvas's alone, to
+    // its last row and column.
+    void stagesUnderACoveringCanvasAreLeftOut_data()
+    {
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QPoint>("scroll");
+        QTest::addColumn<bool>("covers");
+        // The viewport is 300 x 200.
+        QTest::newRow("exactly the viewport") << QSize(300, 200) << 1.0f << QPoint() << true;
+        QTest::newRow("scaled to 300 x 201") << QSize(400, 268) << 0.75f << QPoint() << true;
+        QTest::newRow("scaled to 300 x 198") << QSize(400, 264) << 0.75f << QPoint() << false;
+        QTest::newRow("scrolled to the far corner") << QSize(200, 100) << 4.0f << QPoint(500, 200) << true;
+        QTest::newRow("one column short") << QSize(299, 200) << 1.0f << QPoint() << false;
+    }
+
+    void stagesUnderACoveringCanvasAreLeftOut()
+    {
+        QFETCH(QSize, canvas);
+        QFETCH(float, scale);
+        QFETCH(QPoint, scroll);
+        QFETCH(bool, covers);
+        ImgView& v = View();
+        v.SetStage(0, ImgView::StageKind::Custom);
+        int raised = 0;
+        connect(&v, &ImgView::PaintStage, this, [&raised](QImage& buffer, int) {
+            ++raised;
+            buffer.fill(Qt::blue);
+        });
+        v.SetCanvas(Filled(canvas.width(), canvas.height(), 0xFFFF0000));
+        v.SetScale(scale);
+        v.horizontalScrollBar()->setValue(scroll.x());
+        v.verticalScrollBar()->setValue(scroll.y());
+        QCOMPARE(v.ScrollOffset(), scroll);
+        v.RenderBuffer();
+        QCOMPARE(raised, covers ? 0 : 1);
+        QImage red(v.Buffer().size(), QImage::Format_RGB32);
+        red.fill(0xFFFF0000);
+        QCOMPARE(v.Buffer() == red, covers);
+        QCOMPARE(v.Buffer().pixel(150, 100), 0xFFFF0000u);
+    }
+
+    // Under a hold the view ends as it would without one, but the scroll
+    // bars hear only of the final ranges: a canvas emptied and made again at
+    // its old size does not change them at all.
+    void changesUnderAHoldEndAsWithout_data()
+    {
+        QTest::addColumn<QList<QSize>>("canvases"); // set in turn; empty: an empty canvas
+        QTest::newRow("rebuilt at the same size") << QList<QSize> {QSize(), QSize(500, 300)};
+        QTest::newRow("rebuilt larger") << QList<QSize> {QSize(), QSize(700, 400)};
+        QTest::newRow("replaced, larger") << QList<QSize> {QSize(700, 400)};
+        QTest::newRow("replaced, same size") << QList<QSize> {QSize(500, 300)};
+        QTest::newRow("emptied") << QList<QSize> {QSize()};
+    }
+
+    void changesUnderAHoldEndAsWithout()
+    {
+        QFETCH(QList<QSize>, canvases);
+        ImgView& v = View();
+        v.SetScale(1.0f);
+        auto state = [&v] {
+            const QScrollBar* h = v.horizontalScrollBar();
+            const QScrollBar* w = v.verticalScrollBar();
+            return QList<int> {h->maximum(), h->value(), w->maximum(), w->value()};
+        };
+        auto start = [&] {
+            v.SetCanvas(Filled(500, 300, 0xFF000000)); // ranges 200 and 100
+            v.horizontalScrollBar()->setValue(150);
+            v.verticalScrollBar()->setValue(60);
+        };
+        auto setCanvases = [&] {
+            for (const QSize& size : canvases)
+                v.SetCanvas(size.isEmpty() ? QImage() : Filled(size.width(), size.height(), 0xFF000000));
+        };
+        start();
+        setCanvases();
+        const QList<int> unheld = state();
+
+        start();
+        const QList<int> before = state();
+        QSignalSpy ranges(v.horizontalScrollBar(), &QScrollBar::rangeChanged);
+        {
+            const ImgView::ChangeHold hold(v);
+            setCanvases();
+            QCOMPARE(state(), before);
+        }
+        QCOMPARE(state(), unheld);
+        QCOMPARE(ranges.count(), unheld[0] == before[0] ? 0 : 1);
+    }
+
     void mouseSignalsCarryViewPixels()
     {
         ImgView& v = View();
