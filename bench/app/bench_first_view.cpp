@@ -48,8 +48,13 @@ protected:
 void BM_WindowFirstView(benchmark::State& state)
 {
     const QString photo = SamplePhoto(state);
-    QTemporaryDir dir;
-    if (photo.isEmpty() || !dir.isValid() || !QFile::link(photo, dir.filePath("a.jpg"))
+    // The window's file dialogs watch the parent of the folder they start
+    // in: a folder of the benchmark's own, so that other programs' files
+    // coming and going in the system's temporary folder do not have them
+    // list it again in the middle of a measurement.
+    QTemporaryDir parent;
+    const QDir dir(parent.filePath(QStringLiteral("photos")));
+    if (photo.isEmpty() || !parent.isValid() || !QDir().mkdir(dir.path()) || !QFile::link(photo, dir.filePath("a.jpg"))
         || !QFile::link(photo, dir.filePath("b.jpg"))) {
         state.SkipWithError("sample photos not found");
         return;
