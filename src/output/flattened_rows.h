@@ -33,6 +33,9 @@ public:
     // none; four of them stay in memory.
     static constexpr int kBandHeight = 64;
     static constexpr int kBandSlots = 4;
+    // It reads no row above the band it is in, and makes pending rows at most
+    // to the end of the band kBandSlots - 1 below it.
+    static_assert(kBandSlots * kBandHeight <= kPendingRowsWindow);
 
     // With `pending`, canvas rows still being made are made on the
     // reader's thread as the rows are read, just ahead of them.

@@ -301,12 +301,19 @@ PhotoInCanvas StartPhotoInCanvas(
     return started;
 }
 
+// The rows of a page's canvas ring (see StartDeferredPhoto): a reader of
+// pending rows reads each row before it asks for the rows kPendingRowsWindow
+// further down, and the decoder makes up to a read block (16 rows) more
+// than it is asked for.
+constexpr int kPhotoRowRing = kPendingRowsWindow + 64;
+
 // The deferred road of StartPhotoInCanvas: the photo's header is read for
 // `deferred`, which decodes its rows later, as the page is written. Over an
 // opaque fill the border is filled then too, row by row just before the
-// encoder takes the rows; otherwise (the canvas is then drawn converted,
-// from all its rows at once) the fill starts now on a worker, whose task is
-// `fill`. A refused header is parts.photo.error. False when there was no
+// encoder takes the rows, and the canvas is a ring of rows
+// (NewRowRingBitmap) that costs a few hundred rows however tall the page;
+// otherwise (the canvas is then drawn converted, from all its rows at once)
+// the fill starts now on a worker, whose task is `fill`. A refused header is parts.photo.error. False when there was no
 // memory for the canvas (the caller goes the other road).
 bool StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened,
     PhotoPageParts& parts, std::unique_ptr<PhotoRowsInCanvas>& deferred, TaskResult<bool>& fill)
@@ -314,7 +321,10 @@ bool StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& pl
     Canvas& canvas = parts.canvas;
     canvas.opaque = FillIsOpaque(request.fill);
     const QSize size = plan.canvas;
-    canvas.image = NewBitmap(size.width(), size.height(), kBitmapFormat);
+    if (canvas.opaque)
+        canvas.image = NewRowRingBitmap(size.width(), size.height(), kPhotoRowRing, kBitmapFormat);
+    if (canvas.image.isNull())
+        canvas.image = NewBitmap(size.width(), size.height(), kBitmapFormat);
     if (canvas.image.isNull())
         return false;
     uchar* const bits = canvas.image.bits();

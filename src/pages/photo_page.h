@@ -127,6 +127,8 @@ private:
 // been read: a photo it refuses fails the build as in BuildPhotoPage.
 // photoRows is null when the page came out whole (other formats, turned
 // photos, failures). photoTruncated is then read from photoRows once written.
+// Over an opaque fill the canvas may hold only the rows being written: once
+// written, such a page is only to be let go.
 PhotoPageResult BuildPhotoPageAsWritten(
     const PhotoPageRequest& request, Page& page, std::unique_ptr<PhotoRowsInCanvas>& photoRows);
 

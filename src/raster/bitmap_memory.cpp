@@ -4,10 +4,13 @@
 #include <atomic>
 #include <limits>
 #include <mutex>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #ifdef __linux__
@@ -126,6 +129,95 @@ BlockCache& Blocks()
     return *cache;
 }
 
+// Row rings (NewRowRingBitmap): one memory file of `ringBytes` mapped again
+// and again over an address range of `bytes`.
+struct Ring {
+    void* memory;
+    size_t bytes;
+    size_t ringBytes;
+    size_t stride;
+};
+
+// Freed rings, kept for the next picture of the same width and ring: a
+// batch of pages makes the same ring page after page, and a kept one has its
+// memory and its page tables in place already.
+class RingCache {
+public:
+    static constexpr size_t kKept = 64;
+
+    std::optional<Ring> Take(size_t stride, size_t ringBytes, size_t bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+            if (it->stride == stride && it->ringBytes == ringBytes && it->bytes >= bytes) {
+                const Ring ring = *it;
+                m_free.erase(it);
+                return ring;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void Give(const Ring& ring)
+    {
+        std::optional<Ring> dropped;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_free.push_back(ring);
+            if (m_free.size() > kKept) {
+                dropped = m_free.front();
+                m_free.erase(m_free.begin());
+            }
+        }
+        if (dropped)
+            munmap(dropped->memory, dropped->bytes);
+    }
+
+    void Empty()
+    {
+        std::vector<Ring> dropped;
+        {
+            const std::lock_guard lock(m_mutex);
+            dropped.swap(m_free);
+        }
+        for (const Ring& ring : dropped)
+            munmap(ring.memory, ring.bytes);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Ring> m_free;
+};
+
+RingCache& Rings()
+{
+    static RingCache* cache = new RingCache; // outlives every image
+    return *cache;
+}
+
+// Maps a new ring: the memory file's pages are shared by every repetition.
+std::optional<Ring> MapRing(size_t stride, size_t ringBytes, size_t bytes)
+{
+    const int fd = memfd_create("fotavel-rows", MFD_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    void* range = MAP_FAILED;
+    if (ftruncate(fd, off_t(ringBytes)) == 0)
+        range = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    bool mapped = range != MAP_FAILED;
+    for (size_t offset = 0; mapped && offset < bytes; offset += ringBytes)
+        mapped = mmap(static_cast<uchar*>(range) + offset, ringBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+                     fd, 0)
+            != MAP_FAILED;
+    close(fd);
+    if (!mapped) {
+        if (range != MAP_FAILED)
+            munmap(range, bytes);
+        return std::nullopt;
+    }
+    return Ring {range, bytes, ringBytes, stride};
+}
+
 struct BlockInfo {
     void* memory;
     size_t bytes;
@@ -201,6 +293,49 @@ QImage NewClearBitmap(int width, int height, QImage::Format format)
     return image;
 }
 
+QImage NewRowRingBitmap(int width, int height, int ring, QImage::Format format)
+{
+#ifdef __linux__
+    if (width <= 0 || height <= 0 || ring <= 0 || QImage::toPixelFormat(format).bitsPerPixel() != 32
+        || width > std::numeric_limits<int>::max() / 4)
+        return {};
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t stride = size_t(width) * 4;
+    // The fewest rows from `ring` on that fill whole memory pages.
+    const size_t rowsPerPage = page / std::gcd(page, stride);
+    const size_t rows = (size_t(ring) + rowsPerPage - 1) / rowsPerPage * rowsPerPage;
+    if (rows >= size_t(height))
+        return {};
+    const size_t ringBytes = rows * stride;
+    const size_t bytes = (size_t(height) + rows - 1) / rows * ringBytes;
+    std::optional<Ring> taken = Rings().Take(stride, ringBytes, bytes);
+    if (!taken)
+        taken = MapRing(stride, ringBytes, bytes);
+    if (!taken)
+        return {};
+    auto* held = new Ring(*taken);
+    QImage image(
+        static_cast<uchar*>(held->memory), width, height, qsizetype(stride), format,
+        [](void* info) {
+            const auto* ringHeld = static_cast<Ring*>(info);
+            Rings().Give(*ringHeld);
+            delete ringHeld;
+        },
+        held);
+    if (image.isNull()) {
+        Rings().Give(*held);
+        delete held;
+    }
+    return image;
+#else
+    (void)width;
+    (void)height;
+    (void)ring;
+    (void)format;
+    return {};
+#endif
+}
+
 void SetBitmapReuseLimit(size_t blocks, size_t bytes)
 {
 #ifdef __linux__
@@ -230,6 +365,7 @@ void EmptyBitmapReuse()
 {
 #ifdef __linux__
     Blocks().Empty();
+    Rings().Empty();
 #endif
 }
 

@@ -19,6 +19,16 @@ QImage NewBitmap(int width, int height, QImage::Format format);
 // memory.
 QImage NewClearBitmap(int width, int height, QImage::Format format);
 
+// A 32-bit image of width x height whose rows repeat in memory every `ring`
+// rows or a few more (a whole number of memory pages): row y and the row
+// that many rows down are the same memory, so the image costs those rows
+// however tall it is. For a picture made and read a few rows at a time, each
+// row read before the rows `ring` further down are made. A freed ring is kept
+// for the next one of the same width and ring. Null where the system offers
+// no such mapping, when out of memory, and for pictures no taller than the
+// ring.
+QImage NewRowRingBitmap(int width, int height, int ring, QImage::Format format);
+
 // How many freed blocks, and how many bytes in all, are kept for reuse; the
 // oldest beyond either go back to the system. The default (8 blocks, 256 MB)
 // covers one page being rebuilt after another, as the window does; a batch
@@ -29,7 +39,7 @@ void SetBitmapReuseLimit(size_t blocks, size_t bytes);
 void SetBitmapReuseForBuilds(int builds);
 // The bytes now kept for reuse.
 size_t BitmapReuseBytes();
-// Gives every block kept for reuse back to the system; the limit stays.
+// Gives every block and ring kept for reuse back to the system; the limit stays.
 // Memory measurements start from here, so that a build's blocks count
 // whether or not an earlier build left them behind.
 void EmptyBitmapReuse();

@@ -307,6 +307,34 @@ private slots:
 #endif
     }
 
+    // A ring of rows: each row is the memory of the row a ring further down,
+    // so a tall picture made a band at a time costs the ring; a freed ring
+    // is taken again by the next picture of its width and ring.
+    void rowRingsRepeatTheirRows()
+    {
+#ifdef __linux__
+        QImage ring = NewRowRingBitmap(1000, 3000, 300, kBitmapFormat);
+        QVERIFY(!ring.isNull());
+        QCOMPARE(ring.size(), QSize(1000, 3000));
+        // Rows of 4000 bytes fill whole 4 KiB pages 128 at a time, so 300
+        // rows round up to 384.
+        ring.scanLine(7)[0] = 0x5a;
+        QCOMPARE(ring.constScanLine(7 + 384)[0], uchar(0x5a));
+        QCOMPARE(ring.constScanLine(7 + 7 * 384)[0], uchar(0x5a));
+        QCOMPARE(ring.constScanLine(8)[0], uchar(0));
+        ring.scanLine(2999)[3999] = 0xa5;
+        QCOMPARE(ring.constScanLine(2999 - 7 * 384)[3999], uchar(0xa5));
+        const uchar* const first = ring.constBits();
+        ring = QImage();
+        QCOMPARE(NewRowRingBitmap(1000, 2900, 300, kBitmapFormat).constBits(), first);
+        QVERIFY(NewRowRingBitmap(1000, 384, 300, kBitmapFormat).isNull()); // no taller than its ring
+        QVERIFY(NewRowRingBitmap(0, 3000, 300, kBitmapFormat).isNull());
+        QVERIFY(NewRowRingBitmap(1000, 3000, 300, QImage::Format_RGB888).isNull());
+#else
+        QVERIFY(NewRowRingBitmap(1000, 3000, 300, kBitmapFormat).isNull());
+#endif
+    }
+
     void newLayerDefaults()
     {
         TBitmapLayer layer;
