@@ -72,11 +72,29 @@ struct ChildRun {
     bool ok = false;
     double seconds = 0;
     double peakMegabytes = 0; // the child's largest resident set
+    double peakPssMegabytes = 0; // its largest proportional set, when sampled
 };
 
+// The proportional set size of a running process in kilobytes (0 when it
+// cannot be read): memory mapped at several places of one process, as a ring
+// of rows is, counts once, where the resident set counts every mapping.
+long PssKilobytes(pid_t pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').front().toLong();
+    }
+    return 0;
+}
+
 // Runs a program to its end and measures it: wall time from the spawn to the
-// exit, and the peak resident memory the kernel recorded for it alone.
-ChildRun RunChild(const std::vector<std::string>& args)
+// exit, and the peak resident memory the kernel recorded for it alone. With
+// `samplePss`, also the largest proportional set seen every 5 ms (reading
+// it takes the child's memory lock, so such a run is not for timing).
+ChildRun RunChild(const std::vector<std::string>& args, bool samplePss = false)
 {
     std::vector<char*> argv;
     for (const std::string& arg : args)
@@ -89,8 +107,17 @@ ChildRun RunChild(const std::vector<std::string>& args)
         return run;
     int status = 0;
     rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child)
-        return run;
+    long peakPss = 0;
+    for (;;) {
+        const pid_t ended = wait4(child, &status, samplePss ? WNOHANG : 0, &usage);
+        if (ended == child)
+            break;
+        if (ended != 0)
+            return run;
+        peakPss = std::max(peakPss, PssKilobytes(child));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.peakPssMegabytes = static_cast<double>(peakPss) / 1024.0;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in kilobytes
@@ -141,6 +168,44 @@ void BM_CliPageBaselineDecodeEncodeSyncAllCores(benchmark::State& state)
     TimeChild(state, {FOTAVEL_PAGE_FLOOR_PATH, "--sync", "OUT", std::to_string(AllowedCores())});
 }
 BENCHMARK(BM_CliPageBaselineDecodeEncodeSyncAllCores)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The memory of the command and of the floor, as their proportional sets
+// sampled while they run (one run each, not timed).
+void CliPagePeakMemory(benchmark::State& state, std::vector<std::string> args)
+{
+    if (Photos().paths.isEmpty()) {
+        state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
+        return;
+    }
+    QTemporaryDir out;
+    std::replace(args.begin(), args.end(), std::string("OUT"), out.path().toStdString());
+    for (const QString& photo : Photos().paths)
+        args.push_back(photo.toStdString());
+    ChildRun run;
+    for (auto _ : state) {
+        sync();
+        run = RunChild(args, true);
+        if (!run.ok) {
+            state.SkipWithError((args.front() + " failed").c_str());
+            return;
+        }
+    }
+    state.counters["cores"] = AllowedCores();
+    state.counters["peak_pss_MB"] = run.peakPssMegabytes;
+    state.counters["peak_rss_MB"] = run.peakMegabytes;
+}
+
+void BM_CliPageBaselinePeakMemory(benchmark::State& state)
+{
+    CliPagePeakMemory(state, {FOTAVEL_PAGE_FLOOR_PATH, "OUT", std::to_string(AllowedCores())});
+}
+BENCHMARK(BM_CliPageBaselinePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CliPage64PhotosPeakMemory(benchmark::State& state)
+{
+    CliPagePeakMemory(state, {FOTAVEL_CLI_PATH, "page", "--out", "OUT", "--jobs", std::to_string(AllowedCores())});
+}
+BENCHMARK(BM_CliPage64PhotosPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The command itself, --jobs at the core count.
 void BM_CliPage64Photos(benchmark::State& state)
