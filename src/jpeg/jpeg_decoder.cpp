@@ -95,6 +95,38 @@ long CoefficientBytes(const jpeg_decompress_struct* cinfo)
     return bytes;
 }
 
+// Creates the decompressor on the data, reads the header and sets the
+// memory limit for it. libjpeg calls only: an error's longjmp may leave it.
+JpegSize ReadHeader(jpeg_decompress_struct* cinfo, const unsigned char* data, unsigned long size)
+{
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, data, size);
+    jpeg_read_header(cinfo, TRUE);
+    cinfo->mem->max_memory_to_use = CoefficientBytes(cinfo) + kLibjpegWorkingMemory;
+    return {static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height)};
+}
+
+struct OutputLayout {
+    bool cmyk; // rows come as CMYK, to be converted in place
+    bool invertedCmyk;
+};
+
+// Asks for four bytes a pixel at 1 / scaleDenom of the size and starts the
+// decompression. libjpeg calls only, as ReadHeader.
+OutputLayout StartOutput(jpeg_decompress_struct* cinfo, unsigned int scaleDenom)
+{
+    OutputLayout layout {};
+    layout.cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    layout.invertedCmyk = layout.cmyk && cinfo->saw_Adobe_marker;
+    if (cinfo->jpeg_color_space == JCS_UNKNOWN && cinfo->num_components == 3)
+        cinfo->jpeg_color_space = JCS_RGB;
+    cinfo->out_color_space = layout.cmyk ? JCS_CMYK : kArgb32ColorSpace;
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = scaleDenom;
+    jpeg_start_decompress(cinfo);
+    return layout;
+}
+
 // Runs the whole libjpeg sequence. Holds no C++ object with a destructor, so
 // the longjmp of an error leaves nothing half destroyed. Returns false with
 // the reason in err->base.message or job->refusal.
@@ -104,11 +136,7 @@ bool RunDecode(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, DecodeJob
         jpeg_destroy_decompress(cinfo);
         return false;
     }
-    jpeg_create_decompress(cinfo);
-    jpeg_mem_src(cinfo, job->data, job->size);
-    jpeg_read_header(cinfo, TRUE);
-    cinfo->mem->max_memory_to_use = CoefficientBytes(cinfo) + kLibjpegWorkingMemory;
-    job->size_ = {static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height)};
+    job->size_ = ReadHeader(cinfo, job->data, job->size);
     if (job->headerOnly) {
         jpeg_destroy_decompress(cinfo);
         return true;
@@ -119,14 +147,9 @@ bool RunDecode(jpeg_decompress_struct* cinfo, DecodeErrorManager* err, DecodeJob
         return false;
     }
 
-    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
-    const bool invertedCmyk = cmyk && cinfo->saw_Adobe_marker;
-    if (cinfo->jpeg_color_space == JCS_UNKNOWN && cinfo->num_components == 3)
-        cinfo->jpeg_color_space = JCS_RGB;
-    cinfo->out_color_space = cmyk ? JCS_CMYK : kArgb32ColorSpace;
-    cinfo->scale_num = 1;
-    cinfo->scale_denom = job->scaleDenom;
-    jpeg_start_decompress(cinfo);
+    const OutputLayout layout = StartOutput(cinfo, job->scaleDenom);
+    const bool cmyk = layout.cmyk;
+    const bool invertedCmyk = layout.invertedCmyk;
 
     if (job->imageGiven) {
         if (job->image->size() != QSize(int(cinfo->output_width), int(cinfo->output_height))
@@ -341,12 +364,8 @@ JpegRowDecoder::JpegRowDecoder(QByteArrayView data, QImage& target)
     bool tooLarge = false;
     const QSize wanted = target.depth() == 32 ? target.size() : QSize();
     const bool started = GuardedStep(&s->cinfo, &s->err, [&] {
-        jpeg_create_decompress(&s->cinfo);
-        jpeg_mem_src(
+        size = ReadHeader(
             &s->cinfo, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
-        jpeg_read_header(&s->cinfo, TRUE);
-        s->cinfo.mem->max_memory_to_use = CoefficientBytes(&s->cinfo) + kLibjpegWorkingMemory;
-        size = {static_cast<int>(s->cinfo.image_width), static_cast<int>(s->cinfo.image_height)};
         if (std::int64_t(size.width) * size.height > kMaxJpegPixels) {
             tooLarge = true;
             jpeg_destroy_decompress(&s->cinfo);
@@ -358,14 +377,9 @@ JpegRowDecoder::JpegRowDecoder(QByteArrayView data, QImage& target)
             jpeg_destroy_decompress(&s->cinfo);
             return;
         }
-        s->cmyk = s->cinfo.jpeg_color_space == JCS_CMYK || s->cinfo.jpeg_color_space == JCS_YCCK;
-        s->invertedCmyk = s->cmyk && s->cinfo.saw_Adobe_marker;
-        if (s->cinfo.jpeg_color_space == JCS_UNKNOWN && s->cinfo.num_components == 3)
-            s->cinfo.jpeg_color_space = JCS_RGB;
-        s->cinfo.out_color_space = s->cmyk ? JCS_CMYK : kArgb32ColorSpace;
-        s->cinfo.scale_num = 1;
-        s->cinfo.scale_denom = 1;
-        jpeg_start_decompress(&s->cinfo);
+        const OutputLayout layout = StartOutput(&s->cinfo, 1);
+        s->cmyk = layout.cmyk;
+        s->invertedCmyk = layout.invertedCmyk;
         s->created = true;
     });
     if (tooLarge)
