@@ -13,6 +13,8 @@ export QT_QPA_PLATFORM=offscreen
 cli="$build/bin/fotavel-cli"
 "$cli" page --jobs 4 --frame soft --out "$work/pages" "$work"/photos/*.jpg
 "$cli" page --jobs 4 --maker --out "$work/pages/stamped" "$work"/photos/*.jpg
+# More jobs than photos: each photo decodes ahead of its page on a core of its own.
+"$cli" page --jobs 8 --maker --out "$work/pages/ahead" "$work"/photos/*.jpg
 "$cli" sheet 2x2 --jobs 2 --out "$work/sheets" "$work"/photos/*.jpg
 "$cli" calendar --month 2026-01 --months 6 --jobs 3 --out "$work/calendar" "$work"/photos/*.jpg
 pages=$(find "$work/pages" "$work/sheets" "$work/calendar" -name '*.jpg' | wc -l)

@@ -364,6 +364,9 @@ int RunPage(std::span<const std::string> args)
     base.fillUnderPhoto = false; // each page is saved as built
 
     const int count = static_cast<int>(photos.size());
+    // Fewer photos than jobs leave cores free: each photo decodes on one of
+    // them while its page is encoded on another.
+    base.decodeAhead = count < options.jobs;
     std::vector<PageOutcome> outcomes(static_cast<std::size_t>(count));
     Progress progress(count);
     BatchFiles files;

@@ -12,7 +12,9 @@
 #include "tasks/task_runner.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -321,7 +323,7 @@ bool StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& pl
     Canvas& canvas = parts.canvas;
     canvas.opaque = FillIsOpaque(request.fill);
     const QSize size = plan.canvas;
-    if (canvas.opaque)
+    if (canvas.opaque && !request.decodeAhead)
         canvas.image = NewRowRingBitmap(size.width(), size.height(), kPhotoRowRing, kBitmapFormat);
     if (canvas.image.isNull())
         canvas.image = NewBitmap(size.width(), size.height(), kBitmapFormat);
@@ -337,6 +339,8 @@ bool StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& pl
     try {
         deferred = std::make_unique<PhotoRowsInCanvas>(
             std::move(*opened.bytes), bits, stride, size, plan.unfilled, std::move(fillAsWritten));
+        if (request.decodeAhead)
+            deferred->DecodeAhead();
         parts.photo.decoded = true;
     } catch (const JpegError& e) {
         parts.photo.error = QString::fromStdString(e.what());
@@ -492,7 +496,59 @@ PhotoRowsInCanvas::PhotoRowsInCanvas(FileBytes bytes, uchar* canvasBits, qsizety
 {
 }
 
-PhotoRowsInCanvas::~PhotoRowsInCanvas() = default;
+struct PhotoRowsInCanvas::Ahead {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int rows = 0; // photo rows decoded
+    bool stop = false;
+    bool ended = false; // the worker is done, with every row or a failure
+    QString error;
+    TaskResult<bool> worker;
+};
+
+PhotoRowsInCanvas::~PhotoRowsInCanvas()
+{
+    if (!m_ahead)
+        return;
+    {
+        const std::lock_guard lock(m_ahead->mutex);
+        m_ahead->stop = true;
+    }
+    m_ahead->worker.Wait();
+}
+
+void PhotoRowsInCanvas::DecodeAhead()
+{
+    if (m_ahead)
+        return;
+    m_ahead = std::make_unique<Ahead>();
+    Ahead* ahead = m_ahead.get();
+    // Bands of rows, so that the reader hears of them often enough.
+    constexpr int kAheadRows = 64;
+    ahead->worker = RunTask(TaskRunner::Shared(), [this, ahead] {
+        const int height = m_target.height();
+        QString error;
+        for (int rows = 0; rows < height && error.isEmpty();) {
+            try {
+                m_decoder->DecodeTo(rows + kAheadRows);
+                rows = m_decoder->RowsDone();
+            } catch (const JpegError& e) {
+                error = QString::fromStdString(e.what());
+            }
+            const std::lock_guard lock(ahead->mutex);
+            ahead->rows = rows;
+            if (ahead->stop)
+                break;
+        }
+        {
+            const std::lock_guard lock(ahead->mutex);
+            ahead->error = error;
+            ahead->ended = true;
+        }
+        ahead->changed.notify_all();
+        return true;
+    });
+}
 
 // Fills the canvas rows [m_filled, end) around the hole.
 void PhotoRowsInCanvas::FillTo(int end)
@@ -528,8 +584,17 @@ bool PhotoRowsInCanvas::Make(int end)
         return false;
     if (m_fill)
         FillTo(end);
+    const int rows = std::clamp(end - m_hole.top(), 0, m_target.height());
+    if (m_ahead) {
+        std::unique_lock lock(m_ahead->mutex);
+        m_ahead->changed.wait(lock, [&] { return m_ahead->rows >= rows || m_ahead->ended; });
+        if (m_ahead->rows >= rows)
+            return true;
+        m_error = m_ahead->error.isEmpty() ? QStringLiteral("The photo stopped decoding.") : m_ahead->error;
+        return false;
+    }
     try {
-        m_decoder->DecodeTo(std::clamp(end - m_hole.top(), 0, m_target.height()));
+        m_decoder->DecodeTo(rows);
     } catch (const JpegError& e) {
         m_error = QString::fromStdString(e.what());
         return false;
@@ -539,12 +604,16 @@ bool PhotoRowsInCanvas::Make(int end)
 
 bool PhotoRowsInCanvas::Finished() const
 {
+    if (m_ahead) {
+        const std::lock_guard lock(m_ahead->mutex);
+        return m_error.isEmpty() && m_ahead->ended && m_ahead->rows == m_target.height();
+    }
     return m_error.isEmpty() && m_decoder->RowsDone() == m_target.height();
 }
 
 bool PhotoRowsInCanvas::Truncated() const
 {
-    return m_decoder->Truncated();
+    return Finished() && m_decoder->Truncated();
 }
 
 namespace {

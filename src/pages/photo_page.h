@@ -39,6 +39,10 @@ struct PhotoPageRequest {
     bool makerStamp = false;
     Color32 makerColour = kDefaultMakerStampColour;
     qreal dotsPerInch = 96.0; // the screen's, for the stamp font
+    // BuildPhotoPageAsWritten: the photo decodes on a worker of its own
+    // ahead of the page's writer (PhotoRowsInCanvas::DecodeAhead), for
+    // pages written while cores are idle; the canvas then holds every row.
+    bool decodeAhead = false;
     // Off: a JPEG photo decodes straight into the canvas, which is not
     // filled under it, and the photo layer shows those very pixels (a page
     // of one page-sized bitmap, whose rows are encoded as they are). Only for
@@ -97,6 +101,10 @@ public:
     PhotoRowsInCanvas(FileBytes bytes, uchar* canvasBits, qsizetype stride, QSize canvasSize, const QRect& hole,
         std::optional<BorderFill> fill);
     ~PhotoRowsInCanvas() override;
+    // From now on the photo decodes on a worker, as fast as it can, while
+    // Make waits for the rows it asks for: for a core that would sit idle.
+    // Not with a ring canvas, which the worker would overrun.
+    void DecodeAhead();
     bool Make(int end) override;
     // Whether every row is made; then Truncated says whether the data ended
     // before the picture did.
@@ -118,6 +126,9 @@ private:
     QImage m_target; // the photo's part of the canvas, written through
     std::unique_ptr<JpegRowDecoder> m_decoder;
     QString m_error;
+    // Decoding ahead: the worker's rows done and failure, under the mutex.
+    struct Ahead;
+    std::unique_ptr<Ahead> m_ahead;
 };
 
 // BuildPhotoPage for a page saved as built (fillUnderPhoto off) that is

@@ -432,14 +432,19 @@ private slots:
         QTest::addColumn<bool>("translucentFill");
         QTest::addColumn<bool>("streamed");
         QTest::addColumn<bool>("truncated");
+        QTest::addColumn<bool>("ahead");
         const QByteArray stamped = PhotoJpeg(800, 600, kFullExif);
-        QTest::newRow("both stamps") << stamped << false << false << true << false;
-        QTest::newRow("a frame and both stamps") << stamped << true << false << true << false;
-        QTest::newRow("a translucent fill") << stamped << false << true << true << false;
         const QByteArray gradient = EncodeImage(GradientImage(640, 480));
-        QTest::newRow("ends early") << gradient.left(gradient.size() / 2) << false << false << true << true;
+        const QByteArray cut = gradient.left(gradient.size() / 2);
+        for (const bool ahead : {false, true}) {
+            const char* const road = ahead ? "decoded ahead" : "decoded as written";
+            QTest::addRow("both stamps, %s", road) << stamped << false << false << true << false << ahead;
+            QTest::addRow("a frame and both stamps, %s", road) << stamped << true << false << true << false << ahead;
+            QTest::addRow("a translucent fill, %s", road) << stamped << false << true << true << false << ahead;
+            QTest::addRow("ends early, %s", road) << cut << false << false << true << true << ahead;
+        }
         QTest::newRow("on its side") << OrientedPhotoJpeg(UprightQuadrants({96, 64}), 6) << false << false << false
-                                     << false;
+                                     << false << false;
     }
     void pageWrittenAsBuilt()
     {
@@ -448,8 +453,10 @@ private slots:
         QFETCH(bool, translucentFill);
         QFETCH(bool, streamed);
         QFETCH(bool, truncated);
+        QFETCH(bool, ahead);
         PhotoPageRequest request;
         request.path = Write(QStringLiteral("as-written.jpg"), jpeg);
+        request.decodeAhead = ahead;
         request.makerStamp = true;
         if (frame)
             request.frame.picture = WhiteFrame(1024, 1536);
