@@ -171,7 +171,7 @@ BENCHMARK(BM_CliPageBaselineDecodeEncodeSyncAllCores)->Unit(benchmark::kMillisec
 
 // The memory of the command and of the floor, as their proportional sets
 // sampled while they run (one run each, not timed).
-void CliPagePeakMemory(benchmark::State& state, std::vector<std::string> args)
+void CliPagePeakMemory(benchmark::State& state, std::vector<std::string> args, int photos = kPhotoCount)
 {
     if (Photos().paths.isEmpty()) {
         state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
@@ -179,7 +179,7 @@ void CliPagePeakMemory(benchmark::State& state, std::vector<std::string> args)
     }
     QTemporaryDir out;
     std::replace(args.begin(), args.end(), std::string("OUT"), out.path().toStdString());
-    for (const QString& photo : Photos().paths)
+    for (const QString& photo : Photos().paths.mid(0, photos))
         args.push_back(photo.toStdString());
     ChildRun run;
     for (auto _ : state) {
@@ -224,6 +224,31 @@ void BM_CliCalendarFloor12Months(benchmark::State& state)
     TimeChild(state, {FOTAVEL_PAGE_FLOOR_PATH, "--calendar", "OUT", std::to_string(AllowedCores())}, kCalendarMonths);
 }
 BENCHMARK(BM_CliCalendarFloor12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same floor made durable as the command makes its pages (see
+// BM_CliPageBaselineDecodeEncodeSyncAllCores).
+void BM_CliCalendarFloorSync12Months(benchmark::State& state)
+{
+    TimeChild(state, {FOTAVEL_PAGE_FLOOR_PATH, "--calendar", "--sync", "OUT", std::to_string(AllowedCores())},
+        kCalendarMonths);
+}
+BENCHMARK(BM_CliCalendarFloorSync12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_CliCalendarFloorPeakMemory(benchmark::State& state)
+{
+    CliPagePeakMemory(
+        state, {FOTAVEL_PAGE_FLOOR_PATH, "--calendar", "OUT", std::to_string(AllowedCores())}, kCalendarMonths);
+}
+BENCHMARK(BM_CliCalendarFloorPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CliCalendar12MonthsPeakMemory(benchmark::State& state)
+{
+    CliPagePeakMemory(state,
+        {FOTAVEL_CLI_PATH, "calendar", "--month", "2026-01", "--months", std::to_string(kCalendarMonths), "--out",
+            "OUT", "--jobs", std::to_string(AllowedCores())},
+        kCalendarMonths);
+}
+BENCHMARK(BM_CliCalendar12MonthsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CliCalendar12Months(benchmark::State& state)
 {

@@ -5,10 +5,13 @@
 #include "calendar/holiday_list.h"
 #include "calendar/month_text.h"
 #include "compose/page.h"
+#include "jpeg/jpeg_error.h"
 #include "pages/frame_image.h"
 #include "pages/photo_page.h"
 #include "pages/upright_photo.h"
+#include "raster/bitmap_memory.h"
 #include "raster/fonts.h"
+#include "raster/picture_file.h"
 #include "raster/text_image.h"
 #include "tasks/task_runner.h"
 
@@ -243,6 +246,49 @@ CalendarPageResult PictureFailed(const QString& error, const QString& path)
     return result;
 }
 
+// The rows of a deferred photo's ring (see NewRowRingBitmap): the page's
+// writer reads each row before it asks for the rows kPendingRowsWindow
+// further down, and the decoder makes up to a read block (16 rows) more than
+// it is asked for.
+constexpr int kPhotoRowRing = kPendingRowsWindow + 64;
+
+// The photo of BuildCalendarPageAsWritten, its rows still to be decoded.
+struct DeferredPhoto {
+    QImage bitmap; // the photo layer's, a ring of rows when the photo is taller than one
+    std::unique_ptr<PhotoRowsInCanvas> rows;
+    QString error; // the file could not be read, or its header is refused
+};
+
+// Reads the photo file and has its header checked by the row decoder; none
+// for a photo stored turned (decoded whole, by the other road) or when there
+// is no memory for its bitmap.
+std::optional<DeferredPhoto> StartDeferredPhoto(const QString& path, QSize size)
+{
+    FileBytes bytes = ReadPictureFile(path);
+    DeferredPhoto photo;
+    if (!bytes.Ok()) {
+        photo.error = QString::fromStdString(bytes.error);
+        return photo;
+    }
+    if (PhotoOrientation(bytes.Span()) != 1)
+        return std::nullopt;
+    photo.bitmap = NewRowRingBitmap(size.width(), size.height(), kPhotoRowRing, kBitmapFormat);
+    if (photo.bitmap.isNull())
+        photo.bitmap = NewBitmap(size.width(), size.height(), kBitmapFormat);
+    if (photo.bitmap.isNull())
+        return std::nullopt;
+    try {
+        photo.rows = std::make_unique<PhotoRowsInCanvas>(std::move(bytes), photo.bitmap.bits(),
+            photo.bitmap.bytesPerLine(), size, QRect(QPoint(0, 0), size), std::nullopt);
+    } catch (const JpegError& e) {
+        photo.error = QString::fromStdString(e.what());
+    }
+    return photo;
+}
+
+CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page& page, BuildProgress* progress,
+    std::unique_ptr<CalendarPhotoRows>* deferred);
+
 } // namespace
 
 LoadedPicture LoadTitleImage(const TitleChoice& choice)
@@ -254,7 +300,33 @@ LoadedPicture LoadTitleImage(const TitleChoice& choice)
     return LoadPicture(choice.path);
 }
 
+CalendarPhotoRows::CalendarPhotoRows(std::unique_ptr<PhotoRowsInCanvas> photo, int top)
+    : m_photo(std::move(photo))
+    , m_top(top)
+{
+}
+
+bool CalendarPhotoRows::Make(int end)
+{
+    return m_photo->Make(std::max(0, end - m_top));
+}
+
 CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page, BuildProgress* progress)
+{
+    return BuildCalendarPageIn(request, page, progress, nullptr);
+}
+
+CalendarPageResult BuildCalendarPageAsWritten(
+    const CalendarPageRequest& request, Page& page, std::unique_ptr<CalendarPhotoRows>& photoRows)
+{
+    photoRows.reset();
+    return BuildCalendarPageIn(request, page, nullptr, &photoRows);
+}
+
+namespace {
+
+CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page& page, BuildProgress* progress,
+    std::unique_ptr<CalendarPhotoRows>* deferred)
 {
     ClearPage(page);
     for (const QString& file : {request.path, request.frame.path, request.title.path}) {
@@ -280,10 +352,21 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
         }
     }
     // With the size known from the header, the rest of the page is made
-    // while the photo decodes.
+    // while the photo decodes, or before it does when it is written at once.
     std::optional<CalendarParts> parts;
     LoadedPicture loaded;
-    if (upright) {
+    std::unique_ptr<PhotoRowsInCanvas> photoRows;
+    std::optional<DeferredPhoto> started;
+    if (deferred && upright && jpeg && !request.fillUnderPhoto)
+        started = StartDeferredPhoto(request.path, *upright);
+    if (started) {
+        loaded.error = started->error;
+        if (started->error.isEmpty()) {
+            loaded.image = std::move(started->bitmap);
+            photoRows = std::move(started->rows);
+            parts.emplace(MakeCalendarParts(request, upright->width(), upright->height()));
+        }
+    } else if (upright) {
         TaskResult<LoadedPicture> photoTask
             = RunTask(TaskRunner::Shared(), [path = request.path] { return LoadUprightPhoto(path); });
         parts.emplace(MakeCalendarParts(request, upright->width(), upright->height()));
@@ -333,6 +416,8 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     photo->SetLocation(Rect(b, b, b + w, b + h));
     photo->SetFilter(StretchFilter::Linear);
     AttachLayer(page, std::move(photo), true, false);
+    if (photoRows)
+        *deferred = std::make_unique<CalendarPhotoRows>(std::move(photoRows), b);
     if (progress)
         progress->PhotoPlaced(0);
 
@@ -375,3 +460,5 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
     AddClipLayer(page, request.clipColour, request.clipMask);
     return withBorder({});
 }
+
+} // namespace

@@ -10,10 +10,14 @@
 #include "pages/border.h"
 #include "pages/frame_image.h"
 #include "pages/page_build.h"
+#include "pages/photo_page.h"
+#include "raster/canvas_rows.h"
 #include "raster/picture_loader.h"
 
 #include <QImage>
 #include <QString>
+
+#include <memory>
 
 class HolidayList;
 struct Page;
@@ -68,3 +72,32 @@ struct CalendarPageResult : PageBuildResult {
 // gives its size, the canvas and the texts are made on helper threads while
 // the photo decodes.
 CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& page, BuildProgress* progress = nullptr);
+
+// The photo of a calendar page built by BuildCalendarPageAsWritten: it
+// decodes into the photo layer's bitmap as the page's writer asks for the
+// page's rows (EncodePageJpeg takes it), the photo's rows being the page's
+// from the border on. Until every row is made the photo layer shows only
+// those made so far.
+class CalendarPhotoRows : public PendingCanvasRows {
+public:
+    CalendarPhotoRows(std::unique_ptr<PhotoRowsInCanvas> photo, int top);
+    bool Make(int end) override;
+    // Whether it ended early or failed: see PhotoRowsInCanvas.
+    const PhotoRowsInCanvas& Photo() const { return *m_photo; }
+
+private:
+    std::unique_ptr<PhotoRowsInCanvas> m_photo;
+    int m_top;
+};
+
+// BuildCalendarPage for a page saved as built (fillUnderPhoto off) that is
+// written at once: a JPEG photo stored upright is left to `photoRows`, which
+// decodes it as the page is encoded, into a ring of rows a few hundred rows
+// tall (NewRowRingBitmap), instead of the whole photo being decoded first.
+// Its header has been read: a photo it refuses fails the build as in
+// BuildCalendarPage. photoRows is null when the page came out whole (other
+// formats, turned photos, failures); photoTruncated is then read from
+// photoRows once the page is written. The photo's row thumbnail is made
+// before its rows are.
+CalendarPageResult BuildCalendarPageAsWritten(
+    const CalendarPageRequest& request, Page& page, std::unique_ptr<CalendarPhotoRows>& photoRows);

@@ -222,7 +222,7 @@ QString OutputPath(const PageOptions& options, const QString& name)
 //
 // With `photoRows`, the page's photo decodes as the page is encoded.
 void WritePage(const Page& page, const PageOptions& options, const QString& name, PageOutcome& outcome,
-    BatchFiles& files, PdfPageImage* pdfPage = nullptr, PhotoRowsInCanvas* photoRows = nullptr)
+    BatchFiles& files, PdfPageImage* pdfPage = nullptr, PendingCanvasRows* photoRows = nullptr)
 {
     const QString path = OutputPath(options, name);
     outcome.path = path;
@@ -455,17 +455,25 @@ int RunCalendar(std::span<const std::string> args)
             request.holidays = &holidays;
             const MemoryBudget::Lease lease(budget, PageJobMemory(path));
             Page page;
-            const CalendarPageResult result = BuildCalendarPage(request, page);
+            // Written at once, the photo decodes as the page is encoded; a
+            // page that also goes into the PDF is encoded from its whole photo.
+            std::unique_ptr<CalendarPhotoRows> photoRows;
+            const CalendarPageResult result
+                = options.pdf ? BuildCalendarPage(request, page) : BuildCalendarPageAsWritten(request, page, photoRows);
             if (result.status == PageBuildStatus::PhotoFailed) {
                 outcome.error = FileFailure(path.toStdString(), result.error.toStdString());
-            } else {
+            } else if (!result.Ok()) {
                 if (result.photoTruncated)
                     outcome.warning = EndsEarly(path);
-                if (!result.Ok())
-                    outcome.error = name.toStdString() + ": " + result.error.toStdString();
-                else
-                    WritePage(page, options, name, outcome, files,
-                        options.pdf ? &pdfPages[static_cast<std::size_t>(i)] : nullptr);
+                outcome.error = name.toStdString() + ": " + result.error.toStdString();
+            } else {
+                WritePage(page, options, name, outcome, files,
+                    options.pdf ? &pdfPages[static_cast<std::size_t>(i)] : nullptr, photoRows.get());
+                if (photoRows && !photoRows->Photo().Error().isEmpty())
+                    outcome.error = FileFailure(path.toStdString(), photoRows->Photo().Error().toStdString());
+                else if (photoRows ? photoRows->Photo().Finished() && photoRows->Photo().Truncated()
+                                   : result.photoTruncated)
+                    outcome.warning = EndsEarly(path);
             }
         } catch (const std::exception& error) {
             outcome.error = name.toStdString() + ": " + error.what();

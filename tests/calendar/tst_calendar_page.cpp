@@ -418,27 +418,37 @@ private slots:
     }
 
     // A page saved as built paints its canvas band by band as it is saved
-    // and draws its texts beside the photo's decode; what it saves is what
-    // the window's page of the same request saves.
+    // and draws its texts beside the photo's decode; one written at once also
+    // decodes its photo as it is encoded, in a ring of rows when the photo is
+    // taller than one. What they save is what the window's page of the same
+    // request saves, a photo that ends early included.
     void aPageSavedAsBuiltSavesAsTheWindowsPage_data()
     {
         QTest::addColumn<bool>("pattern");
         QTest::addColumn<bool>("lunarDates");
-        QTest::newRow("colour fill") << false << false;
-        QTest::newRow("pattern fill, lunar dates") << true << true;
+        QTest::addColumn<QSize>("photoSize");
+        QTest::addColumn<bool>("truncated");
+        QTest::newRow("colour fill") << false << false << QSize(330, 220) << false;
+        QTest::newRow("pattern fill, lunar dates") << true << true << QSize(330, 220) << false;
+        QTest::newRow("taller than the ring of rows") << false << false << QSize(160, 900) << false;
+        QTest::newRow("ends early") << false << false << QSize(330, 220) << true;
     }
     void aPageSavedAsBuiltSavesAsTheWindowsPage()
     {
         QFETCH(bool, pattern);
         QFETCH(bool, lunarDates);
+        QFETCH(QSize, photoSize);
+        QFETCH(bool, truncated);
         Fixture f(2006, 5, 330, 220);
-        QImage photo(330, 220, kBitmapFormat);
+        QImage photo(photoSize, kBitmapFormat);
         for (int y = 0; y < photo.height(); ++y)
             for (int x = 0; x < photo.width(); ++x)
-                photo.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+                photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
         f.request.path = f.dir.filePath(QStringLiteral("photo.jpg"));
         QFile file(f.request.path);
-        const QByteArray jpeg = EncodeJpeg(photo, 90);
+        QByteArray jpeg = EncodeJpeg(photo, 90);
+        if (truncated)
+            jpeg = jpeg.left(jpeg.size() / 2);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
         file.close();
         if (pattern) {
@@ -450,21 +460,35 @@ private slots:
             f.request.fill.pattern = tile;
         }
         f.request.lunarDates = lunarDates;
-        const auto saved = [](const Page& page) {
+        const auto saved = [](const Page& page, PendingCanvasRows* rows) {
             QBuffer out;
             out.open(QIODevice::WriteOnly);
-            EncodePageJpeg(page.composition, 100, out);
+            EncodePageJpeg(page.composition, 100, out, rows);
             return out.data();
         };
         Page window;
-        QVERIFY(BuildCalendarPage(f.request, window).Ok());
+        const CalendarPageResult built = BuildCalendarPage(f.request, window);
+        QVERIFY(built.Ok());
+        QCOMPARE(built.photoTruncated, truncated);
+        const QByteArray expected = saved(window, nullptr);
+
         f.request.fillUnderPhoto = false;
         Page asBuilt;
         QVERIFY(BuildCalendarPage(f.request, asBuilt).Ok());
         QCOMPARE(asBuilt.composition.Count(), window.composition.Count());
-        QCOMPARE(saved(asBuilt), saved(window));
+        QCOMPARE(saved(asBuilt, nullptr), expected);
         // Saved without ever holding its canvas.
         QVERIFY(asBuilt.composition.CanvasOnDemand());
+
+        Page asWritten;
+        std::unique_ptr<CalendarPhotoRows> rows;
+        QVERIFY(BuildCalendarPageAsWritten(f.request, asWritten, rows).Ok());
+        QVERIFY(rows != nullptr);
+        QCOMPARE(asWritten.composition.Count(), window.composition.Count());
+        QCOMPARE(saved(asWritten, rows.get()), expected);
+        QVERIFY(rows->Photo().Finished());
+        QVERIFY(rows->Photo().Error().isEmpty());
+        QCOMPARE(rows->Photo().Truncated(), truncated);
     }
 
     // The border follows the photo with "Auto", the spin without.
