@@ -33,6 +33,17 @@ template <typename Function, typename... Args> auto RunAside(Function function, 
         [function, ... args = std::move(args)]() mutable { return function(std::move(args)...); });
 }
 
+// The thread that draws a window page's stamps while the build's own thread
+// decodes its photo. Apart from TaskRunner::Shared(): it keeps font engines,
+// which Qt frees when a thread ends and cannot once the application is gone,
+// so it is never ended. A stamp no helper has taken when the build wants it
+// is drawn by the build's own thread.
+TaskRunner& StampRunner()
+{
+    static TaskRunner* runner = new TaskRunner(1);
+    return *runner;
+}
+
 struct DecodedPhoto {
     QImage image;
     bool decoded = false; // by the JPEG decoder
@@ -365,24 +376,22 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
     std::unique_ptr<PhotoRowsInCanvas>* deferred)
 {
     PhotoPageParts parts;
-    TaskResult<DecodedPhoto> photoTask;
     TaskResult<Canvas> canvasTask;
     PhotoInCanvas inCanvas;
-    // The decode reads the file's bytes held by `opened`, and a decode into
-    // the canvas writes into parts.canvas: should anything below throw, they
-    // must end before those go.
+    // A decode into the canvas reads the file's bytes held by `opened` and
+    // writes into parts.canvas: should anything below throw, it must end
+    // before those go.
     struct WaitForDecode {
-        TaskResult<DecodedPhoto>& task;
         PhotoInCanvas& inCanvas;
         ~WaitForDecode()
         {
-            for (TaskResult<DecodedPhoto>* photo : {&task, &inCanvas.photo})
-                if (photo->Valid())
-                    photo->Wait();
+            if (inCanvas.photo.Valid())
+                inCanvas.photo.Wait();
             if (inCanvas.fill.Valid())
                 inCanvas.fill.Wait();
         }
-    } waitForDecode {photoTask, inCanvas};
+    } waitForDecode {inCanvas};
+    bool photoHere = false; // decoded on this thread, once the helpers have their work
     bool photoInCanvas = false;
     if (deferred != nullptr && opened.bytes && !plan.unfilled.isEmpty() && !TurnsPicture(opened.info.Orientation))
         photoInCanvas = StartDeferredPhoto(request, plan, opened, parts, *deferred, inCanvas.fill);
@@ -393,7 +402,10 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
     if (photoInCanvas) {
         // Both started.
     } else if (opened.bytes) {
-        photoTask = RunAside(DecodePhoto, ViewOf(*opened.bytes), opened.info.Orientation);
+        // The decode is the longest part: on this thread it starts at once and
+        // the page is assembled the moment it ends, without a hand-over
+        // between threads either way.
+        photoHere = true;
         canvasTask = RunAside(MakeCanvas, plan.canvas, request.fill, plan.unfilled);
     } else {
         parts.photo.image = std::move(opened.picture);
@@ -403,13 +415,22 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
 
     parts.texts = StampTextsOf(opened.info);
     const int points = StampPointSize(plan.width);
-    if (request.dateStamp && !parts.texts.date.isEmpty())
-        parts.dateImage = MakeTextImage(parts.texts.date, points, request.dateColour, request.dotsPerInch);
-    if (request.makerStamp && !parts.texts.maker.isEmpty())
-        parts.makerImage = MakeTextImage(parts.texts.maker, points, request.makerColour, request.dotsPerInch);
+    auto stamp = [points, dpi = request.dotsPerInch](bool on, const QString& text, Color32 colour) {
+        return on && !text.isEmpty() ? MakeTextImage(text, points, colour, dpi) : QImage();
+    };
+    if (photoHere) {
+        auto dateTask = RunTask(
+            StampRunner(), [=, text = parts.texts.date] { return stamp(request.dateStamp, text, request.dateColour); });
+        auto makerTask = RunTask(StampRunner(),
+            [=, text = parts.texts.maker] { return stamp(request.makerStamp, text, request.makerColour); });
+        parts.photo = DecodePhoto(ViewOf(*opened.bytes), opened.info.Orientation);
+        parts.dateImage = dateTask.Get();
+        parts.makerImage = makerTask.Get();
+    } else {
+        parts.dateImage = stamp(request.dateStamp, parts.texts.date, request.dateColour);
+        parts.makerImage = stamp(request.makerStamp, parts.texts.maker, request.makerColour);
+    }
 
-    if (photoTask.Valid())
-        parts.photo = photoTask.Get();
     if (canvasTask.Valid())
         parts.canvas = canvasTask.Get();
     if (photoInCanvas) {

@@ -146,9 +146,9 @@ PhotoPageResult BuildPhotoPageAsWritten(
 // Clears the page and builds a new one from the request (see page_build.h).
 // The caller then selects page.selectedLayer when the page was built.
 //
-// The photo's decode, the frame's decode and split, and the canvas fill run
-// side by side on worker threads while the calling thread reads the EXIF
-// texts and renders the stamps (text is drawn on the calling thread only);
-// the layers are attached afterwards in the fixed order, so the page is the
-// same as a build done step by step.
+// A JPEG photo decodes on the calling thread while worker threads fill the
+// canvas, decode and split the frame and render the stamps (other formats are
+// loaded first, and their stamps rendered on the calling thread); the layers
+// are attached afterwards in the fixed order, so the page is the same as a
+// build done step by step.
 PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress = nullptr);
