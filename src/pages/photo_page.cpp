@@ -521,6 +521,7 @@ struct PhotoRowsInCanvas::Ahead {
     std::mutex mutex;
     std::condition_variable changed;
     int rows = 0; // photo rows decoded
+    bool started = false; // a thread has taken the worker's task
     bool stop = false;
     bool ended = false; // the worker is done, with every row or a failure
     QString error;
@@ -547,6 +548,10 @@ void PhotoRowsInCanvas::DecodeAhead()
     // Bands of rows, so that the reader hears of them often enough.
     constexpr int kAheadRows = 64;
     ahead->worker = RunTask(TaskRunner::Shared(), [this, ahead] {
+        {
+            const std::lock_guard lock(ahead->mutex);
+            ahead->started = true;
+        }
         const int height = m_target.height();
         QString error;
         for (int rows = 0; rows < height && error.isEmpty();) {
@@ -608,6 +613,14 @@ bool PhotoRowsInCanvas::Make(int end)
     const int rows = std::clamp(end - m_hole.top(), 0, m_target.height());
     if (m_ahead) {
         std::unique_lock lock(m_ahead->mutex);
+        if (m_ahead->rows < rows && !m_ahead->started) {
+            // No thread is free for the worker: the decode runs here
+            // instead, since the threads that hold the runner may be waiting
+            // for pages this one's rows let go on.
+            lock.unlock();
+            m_ahead->worker.Wait();
+            lock.lock();
+        }
         m_ahead->changed.wait(lock, [&] { return m_ahead->rows >= rows || m_ahead->ended; });
         if (m_ahead->rows >= rows)
             return true;

@@ -8,11 +8,15 @@
 #include "pages/photo_page.h"
 #include "raster/fonts.h"
 #include "raster/text_image.h"
+#include "tasks/task_runner.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -485,6 +489,54 @@ private slots:
             QVERIFY(rows->Error().isEmpty());
             QCOMPARE(rows->Truncated(), truncated);
         }
+    }
+
+    // A photo to decode ahead when every thread of the builders' runner is
+    // taken (each by a page's worker waiting for its own page, say) is
+    // decoded as its rows are asked for, rather than waited for.
+    void decodingAheadNeedsNoFreeThread()
+    {
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("busy.jpg"), EncodeImage(GradientImage(320, 240)));
+        request.dateStamp = false;
+        Page window;
+        QCOMPARE(BuildPhotoPage(request, window).status, PageBuildStatus::Built);
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        EncodePageJpeg(window.composition, 100, expected);
+
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        int holding = 0;
+        TaskRunner& runner = TaskRunner::Shared();
+        for (int i = 0; i < runner.MaxThreads(); ++i)
+            runner.Post([&] {
+                std::unique_lock lock(mutex);
+                ++holding;
+                released.notify_all();
+                released.wait(lock, [&] { return release; });
+            });
+        {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return holding == runner.MaxThreads(); });
+        }
+        request.fillUnderPhoto = false;
+        request.decodeAhead = true;
+        Page batch;
+        std::unique_ptr<PhotoRowsInCanvas> rows;
+        QCOMPARE(BuildPhotoPageAsWritten(request, batch, rows).status, PageBuildStatus::Built);
+        QVERIFY(rows);
+        QBuffer written;
+        written.open(QIODevice::WriteOnly);
+        EncodePageJpeg(batch.composition, 100, written, rows.get());
+        {
+            const std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+        QVERIFY(rows->Finished());
+        QCOMPARE(written.data(), expected.data());
     }
 
     void otherFormatsGoThroughQt()
