@@ -516,6 +516,8 @@ private slots:
                 ++holding;
                 released.notify_all();
                 released.wait(lock, [&] { return release; });
+                --holding;
+                released.notify_all();
             });
         {
             std::unique_lock lock(mutex);
@@ -531,10 +533,12 @@ private slots:
         written.open(QIODevice::WriteOnly);
         EncodePageJpeg(batch.composition, 100, written, rows.get());
         {
-            const std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             release = true;
+            released.notify_all();
+            // The threads let go of what is on this stack before it goes.
+            released.wait(lock, [&] { return holding == 0; });
         }
-        released.notify_all();
         QVERIFY(rows->Finished());
         QCOMPARE(written.data(), expected.data());
     }
