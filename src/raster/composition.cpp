@@ -51,6 +51,14 @@ QImage Composition::CanvasPart(const QRect& part) const
     return DrawImageOf(pixels, QImage::Format_RGB32, m_onDemandOpaque);
 }
 
+bool Composition::PaintOpaqueCanvasPart(QImage& pixels, QPoint origin) const
+{
+    if (!m_canvasPaint || !m_onDemandOpaque)
+        return false;
+    m_canvasPaint(pixels, origin);
+    return true;
+}
+
 const QImage& Composition::Canvas() const
 {
     if (m_canvasPaint) {
@@ -223,34 +231,66 @@ void Composition::Renumber()
 
 namespace {
 
-// Runs draw(bounds) once per rectangle of the region, clipped to it: a plain
-// rectangle clip keeps QPainter on its fast paths, a region clip does not.
-// `bounds` holds what the clip lets through.
+// Runs draw(bounds, exact) once per rectangle of the region, clipped to it: a
+// plain rectangle clip keeps QPainter on its fast paths, a region clip does
+// not. `bounds` holds what the clip lets through, and is the clip itself when
+// `exact`.
 template <typename Draw> void PaintInRegion(QPainter& painter, const QRegion& region, Draw draw)
 {
     constexpr int kMaxClipRects = 16;
     if (region.rectCount() > kMaxClipRects) {
         painter.save();
         painter.setClipRegion(region);
-        draw(region.boundingRect());
+        draw(region.boundingRect(), false);
         painter.restore();
         return;
     }
     for (const QRect& rect : region) {
         painter.save();
         painter.setClipRect(rect);
-        draw(rect);
+        draw(rect, true);
         painter.restore();
     }
 }
 
-// An on-demand canvas drawn one to one at `canvasRect` inside `bounds`: the
-// pixels there are made for the draw and drawn as the whole canvas would be,
-// each landing where it would.
-void DrawCanvasPart(QPainter& painter, const Composition& composition, const QRect& canvasRect, const QRect& bounds)
+// An opaque canvas drawn one to one only copies its pixels onto the bitmap
+// painted on: they are written there directly when nothing stands between
+// (a 32-bit bitmap of its own, whole-pixel moves, full opacity, a clip that
+// is the part itself). `canvasPart` is in canvas pixels, `part` where the
+// painter draws it.
+bool PaintCanvasPartInPlace(
+    QPainter& painter, const Composition& composition, const QRect& canvasPart, const QRect& part)
+{
+    auto* device = dynamic_cast<QImage*>(painter.device());
+    if (device == nullptr || !device->isDetached() || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QImage::Format format = device->format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32
+        && format != QImage::Format_ARGB32)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    const QPoint shift(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != shift.x() || transform.dy() != shift.y())
+        return false;
+    const QRect target = part.translated(shift);
+    if (!device->rect().contains(target))
+        return false;
+    QImage pixels(device->scanLine(target.top()) + qsizetype(target.left()) * 4, target.width(), target.height(),
+        device->bytesPerLine(), kBitmapFormat);
+    return composition.PaintOpaqueCanvasPart(pixels, canvasPart.topLeft());
+}
+
+// An on-demand canvas drawn one to one at `canvasRect` inside `bounds` (the
+// clip itself when `exact`): the pixels there are made for the draw and drawn
+// as the whole canvas would be, each landing where it would.
+void DrawCanvasPart(
+    QPainter& painter, const Composition& composition, const QRect& canvasRect, const QRect& bounds, bool exact)
 {
     const QRect part = bounds & canvasRect;
     if (part.isEmpty())
+        return;
+    if (exact && PaintCanvasPartInPlace(painter, composition, part.translated(-canvasRect.topLeft()), part))
         return;
     const QImage pixels = composition.CanvasPart(part.translated(-canvasRect.topLeft()));
     if (pixels.isNull())
@@ -291,12 +331,14 @@ void RenderComposition(QPainter& painter, const Composition& composition, const 
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(1.0);
     if (composition.CanvasOnDemand() && context.canvasRect.size() == canvasSize && !open.isEmpty()) {
-        PaintInRegion(painter, open,
-            [&](const QRect& bounds) { DrawCanvasPart(painter, composition, context.canvasRect, bounds); });
+        PaintInRegion(painter, open, [&](const QRect& bounds, bool exact) {
+            DrawCanvasPart(painter, composition, context.canvasRect, bounds, exact);
+        });
     } else if (!composition.CanvasEmpty() && !open.isEmpty()) {
         const QImage& canvas = composition.CanvasDrawCache();
-        PaintInRegion(painter, open,
-            [&](const QRect&) { DrawStretched(painter, context.canvasRect, canvas, composition.CanvasFilter()); });
+        PaintInRegion(painter, open, [&](const QRect&, bool) {
+            DrawStretched(painter, context.canvasRect, canvas, composition.CanvasFilter());
+        });
     }
     for (int i = 0; i < count; ++i) {
         const QRegion& region = drawRegions[static_cast<size_t>(i)];
@@ -308,7 +350,7 @@ void RenderComposition(QPainter& painter, const Composition& composition, const 
             continue;
         const QRegion paint = (region & bounds) - layer->TransparentRegion(context);
         if (!paint.isEmpty())
-            PaintInRegion(painter, paint, [&](const QRect&) { layer->Paint(painter, context); });
+            PaintInRegion(painter, paint, [&](const QRect&, bool) { layer->Paint(painter, context); });
     }
     painter.restore();
 }

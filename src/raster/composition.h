@@ -58,6 +58,11 @@ public:
     // The pixels of an on-demand canvas in `part` (canvas pixels, inside the
     // canvas) as drawn, like CanvasDrawCache; null when there is no memory.
     QImage CanvasPart(const QRect& part) const;
+    // Writes the pixels of an opaque on-demand canvas from `origin` on (canvas
+    // pixels) into the whole of `pixels`, 32-bit, as drawing them one to one
+    // would leave them there; false, writing nothing, for a canvas that is not
+    // opaque or not made on demand.
+    bool PaintOpaqueCanvasPart(QImage& pixels, QPoint origin) const;
 
     // The canvas as drawn: as RGB32 (the canvas is opaque), made on the first
     // draw after a change; a view of the canvas's own pixels when they are
