@@ -10,6 +10,9 @@
 
 #include "bench_photos.h"
 
+#include "jpeg/jpeg_decoder.h"
+#include "jpeg/jpeg_error.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,7 +220,8 @@ BENCHMARK(BM_CliPage64Photos)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 
 // Twelve calendar months from twelve photos, each page on a core of its own,
 // against the floor that writes pages of the calendar's size: the photo's
-// rows in their border, then the calendar area's rows, left plain.
+// rows in their border, then the calendar area's rows, left plain, or (the
+// same-pixels floor) a calendar page's own rows there.
 constexpr int kCalendarMonths = 12;
 
 void BM_CliCalendarFloor12Months(benchmark::State& state)
@@ -233,6 +238,79 @@ void BM_CliCalendarFloorSync12Months(benchmark::State& state)
         kCalendarMonths);
 }
 BENCHMARK(BM_CliCalendarFloorSync12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The floor that writes the very pixels of the calendar pages: below each
+// photo it streams the rows of a calendar page the command made beforehand
+// (January 2026 from the first photo, decoded again), so that its encoder
+// meets the grid and the texts the command's does, not plain rows.
+struct CalendarRowsFile {
+    QTemporaryDir dir;
+    QString path;
+
+    CalendarRowsFile()
+    {
+        if (Photos().paths.isEmpty() || !dir.isValid())
+            return;
+        const QString first = Photos().paths.front();
+        const ChildRun made = RunChild({FOTAVEL_CLI_PATH, "calendar", "--month", "2026-01", "--out",
+            dir.path().toStdString(), first.toStdString()});
+        if (!made.ok)
+            return;
+        try {
+            const QImage page = JpegDecoder().DecodeFile(dir.filePath(QStringLiteral("2026-01.jpg")));
+            const JpegSize photo = JpegDecoder::ReadSize(ReadWholeFile(first));
+            const int border = (page.width() - photo.width) / 2;
+            const int top = border + photo.height;
+            QFile out(dir.filePath(QStringLiteral("below-photo.rows")));
+            if (top >= page.height() || !out.open(QIODevice::WriteOnly))
+                return;
+            const std::uint32_t header[2] = {std::uint32_t(page.width()), std::uint32_t(page.height() - top)};
+            out.write(reinterpret_cast<const char*>(header), sizeof header);
+            for (int y = top; y < page.height(); ++y)
+                out.write(reinterpret_cast<const char*>(page.constScanLine(y)), qint64(page.width()) * 4);
+            if (out.error() == QFileDevice::NoError)
+                path = out.fileName();
+        } catch (const JpegError&) {
+        }
+    }
+
+    static QByteArray ReadWholeFile(const QString& name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+const CalendarRowsFile& CalendarRows()
+{
+    static CalendarRowsFile rows;
+    return rows;
+}
+
+void CalendarSamePixelsFloor(benchmark::State& state, bool sync)
+{
+    if (CalendarRows().path.isEmpty()) {
+        state.SkipWithError("the calendar rows could not be made");
+        return;
+    }
+    std::vector<std::string> args {FOTAVEL_PAGE_FLOOR_PATH, "--calendar-rows", CalendarRows().path.toStdString()};
+    if (sync)
+        args.push_back("--sync");
+    args.insert(args.end(), {"OUT", std::to_string(AllowedCores())});
+    TimeChild(state, args, kCalendarMonths);
+}
+
+void BM_CliCalendarFloorSamePixels12Months(benchmark::State& state)
+{
+    CalendarSamePixelsFloor(state, false);
+}
+BENCHMARK(BM_CliCalendarFloorSamePixels12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_CliCalendarFloorSamePixelsSync12Months(benchmark::State& state)
+{
+    CalendarSamePixelsFloor(state, true);
+}
+BENCHMARK(BM_CliCalendarFloorSamePixelsSync12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_CliCalendarFloorPeakMemory(benchmark::State& state)
 {

@@ -5,19 +5,27 @@
 // page bitmap, no layers, no stamps: the least work that writes pages of
 // the same size from the same photos. With --calendar the pages have the
 // calendar page's size, trunc(width / 4 * 3) more rows below the photo, which
-// the floor leaves plain.
+// the floor leaves plain; with --calendar-rows FILE those rows and the
+// bottom border are FILE's instead, the very pixels of a calendar page below
+// its photo (the width and the row count as two 32-bit numbers, then the
+// rows of 4-byte B, G, R, X pixels), read from the file's mapping as they
+// are encoded.
 //
-//   fotavel-page-floor [--calendar] [--sync] OUT_DIR JOBS PHOTO...
+//   fotavel-page-floor [--calendar | --calendar-rows FILE] [--sync] OUT_DIR JOBS PHOTO...
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <jpeglib.h> // after <cstdio>, which it needs
@@ -51,9 +59,35 @@ std::string PageName(const std::string& photo)
     return name + ".jpg";
 }
 
+// The rows below a calendar page's photo, mapped from a file.
+struct CalendarRows {
+    const unsigned char* pixels = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t rows = 0;
+};
+
+bool MapCalendarRows(const char* path, CalendarRows& rows)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info { };
+    void* map = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && info.st_size >= 8)
+        map = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(map);
+    std::memcpy(&rows.width, bytes, 4);
+    std::memcpy(&rows.rows, bytes + 4, 4);
+    rows.pixels = bytes + 8;
+    return std::uint64_t(info.st_size) >= 8 + std::uint64_t(rows.width) * rows.rows * 4;
+}
+
 // One page: libjpeg's default error handling ends the program on a broken
 // file, which a floor over known sample photos does not meet.
-bool WritePage(const char* photo, const std::string& outDir, bool calendar)
+bool WritePage(const char* photo, const std::string& outDir, bool calendar, const CalendarRows& below)
 {
     std::vector<unsigned char> bytes;
     if (!ReadFile(photo, bytes))
@@ -104,8 +138,16 @@ bool WritePage(const char* photo, const std::string& outDir, bool calendar)
         jpeg_read_scanlines(&in, &photoLine, 1);
         jpeg_write_scanlines(&out, &line, 1);
     }
-    for (int y = 0; y < calendarRows + border; ++y)
-        jpeg_write_scanlines(&out, &plainLine, 1);
+    for (int y = 0; y < calendarRows + border; ++y) {
+        if (below.pixels != nullptr) {
+            if (below.width != out.image_width || std::uint32_t(y) >= below.rows)
+                return false;
+            JSAMPROW given = const_cast<JSAMPROW>(below.pixels + std::size_t(y) * below.width * 4);
+            jpeg_write_scanlines(&out, &given, 1);
+        } else {
+            jpeg_write_scanlines(&out, &plainLine, 1);
+        }
+    }
     jpeg_finish_compress(&out);
     jpeg_destroy_compress(&out);
     jpeg_finish_decompress(&in);
@@ -117,10 +159,20 @@ bool WritePage(const char* photo, const std::string& outDir, bool calendar)
 
 int main(int argc, char** argv)
 {
-    const bool calendar = argc > 1 && std::string(argv[1]) == "--calendar";
+    bool calendar = argc > 1 && std::string(argv[1]) == "--calendar";
     if (calendar) {
         --argc;
         ++argv;
+    }
+    CalendarRows below;
+    if (argc > 2 && std::string(argv[1]) == "--calendar-rows") {
+        if (!MapCalendarRows(argv[2], below)) {
+            std::fprintf(stderr, "fotavel-page-floor: cannot read the rows in %s\n", argv[2]);
+            return 1;
+        }
+        calendar = true;
+        argc -= 2;
+        argv += 2;
     }
     // --sync: once every page is written, the file system is synced once,
     // as fotavel-cli does before it puts its pages in place.
@@ -130,7 +182,8 @@ int main(int argc, char** argv)
         ++argv;
     }
     if (argc < 4) {
-        std::fputs("usage: fotavel-page-floor [--calendar] [--sync] OUT_DIR JOBS PHOTO...\n", stderr);
+        std::fputs(
+            "usage: fotavel-page-floor [--calendar | --calendar-rows FILE] [--sync] OUT_DIR JOBS PHOTO...\n", stderr);
         return 2;
     }
     const std::string outDir = argv[1];
@@ -140,7 +193,7 @@ int main(int argc, char** argv)
     std::atomic<bool> ok = true;
     const auto worker = [&] {
         for (int i = next++; i < count; i = next++) {
-            if (!WritePage(argv[3 + i], outDir, calendar))
+            if (!WritePage(argv[3 + i], outDir, calendar, below))
                 ok = false;
         }
     };
