@@ -105,20 +105,7 @@ SplitFrame LoadAndSplitFrame(const FrameChoice& choice)
     return frame;
 }
 
-struct Canvas {
-    QImage image;
-    bool opaque = false; // every pixel has alpha 255
-};
-
-Canvas MakeCanvas(QSize size, const BorderFill& fill, QRect unfilled)
-{
-    Canvas canvas;
-    PrepareCanvas(canvas.image, size.width(), size.height(), fill, unfilled);
-    // The fill covers every pixel that can show, so the canvas is as opaque
-    // as the fill.
-    canvas.opaque = FillIsOpaque(fill);
-    return canvas;
-}
+using Canvas = FilledCanvas;
 
 struct StampTexts {
     QString date;
@@ -406,10 +393,10 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
         // the page is assembled the moment it ends, without a hand-over
         // between threads either way.
         photoHere = true;
-        canvasTask = RunAside(MakeCanvas, plan.canvas, request.fill, plan.unfilled);
+        canvasTask = RunAside(MakeFilledCanvas, plan.canvas, request.fill, plan.unfilled);
     } else {
         parts.photo.image = std::move(opened.picture);
-        canvasTask = RunAside(MakeCanvas, plan.canvas, request.fill, plan.unfilled);
+        canvasTask = RunAside(MakeFilledCanvas, plan.canvas, request.fill, plan.unfilled);
     }
     auto frameTask = RunAside(LoadAndSplitFrame, request.frame);
 
