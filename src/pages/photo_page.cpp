@@ -47,6 +47,7 @@ TaskRunner& StampRunner()
 struct DecodedPhoto {
     QImage image;
     bool decoded = false; // by the JPEG decoder
+    bool pending = false; // its pixels are made as the page is written
     QString error;
     bool truncated = false;
 };
@@ -340,6 +341,7 @@ bool StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& pl
         if (request.decodeAhead)
             deferred->DecodeAhead();
         parts.photo.decoded = true;
+        parts.photo.pending = true;
     } catch (const JpegError& e) {
         parts.photo.error = QString::fromStdString(e.what());
     }
@@ -443,13 +445,21 @@ void AssemblePhotoPage(const PhotoPageRequest& request, const PhotoPagePlan& pla
         page.composition.SetCanvas(std::move(parts.canvas.image));
     auto photoLayer = std::make_unique<TBitmapLayer>();
     photoLayer->SetFilter(StretchFilter::Linear);
-    // Decoded JPEG pixels always have alpha 255; other formats may not.
-    if (parts.photo.decoded)
-        photoLayer->SetOpaqueBitmap(std::move(parts.photo.image));
-    else
-        photoLayer->SetBitmap(std::move(parts.photo.image));
     photoLayer->SetLocation(plan.photoRect);
-    AttachLayer(page, std::move(photoLayer), true, false);
+    const auto setPixels = [&parts](TBitmapLayer& layer) {
+        // Decoded JPEG pixels always have alpha 255; other formats may not.
+        if (parts.photo.decoded)
+            layer.SetOpaqueBitmap(std::move(parts.photo.image));
+        else
+            layer.SetBitmap(std::move(parts.photo.image));
+    };
+    // Pixels still to be made get no thumbnail in the photo's row, which
+    // would read them.
+    if (!parts.photo.pending)
+        setPixels(*photoLayer);
+    TBitmapLayer* const attached = AttachLayer(page, std::move(photoLayer), true, false);
+    if (parts.photo.pending)
+        setPixels(*attached);
     if (progress)
         progress->PhotoPlaced(0);
 
