@@ -128,19 +128,28 @@ ChildRun RunChild(const std::vector<std::string>& args, bool samplePss = false)
     return run;
 }
 
+// `args` for a run over the first `photos` photos: OUT becomes `out`'s path
+// and the photos follow. False (the benchmark skipped) without photos.
+bool ChildArgs(benchmark::State& state, std::vector<std::string>& args, int photos, const QTemporaryDir& out)
+{
+    if (Photos().paths.isEmpty()) {
+        state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
+        return false;
+    }
+    std::replace(args.begin(), args.end(), std::string("OUT"), out.path().toStdString());
+    for (const QString& photo : Photos().paths.mid(0, photos))
+        args.push_back(photo.toStdString());
+    return true;
+}
+
 // Times `args` with the first `photos` photos (OUT is replaced by a fresh
 // folder's path) once per iteration and reports the largest peak memory of
 // the runs.
 void TimeChild(benchmark::State& state, std::vector<std::string> args, int photos = kPhotoCount)
 {
-    if (Photos().paths.isEmpty()) {
-        state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
-        return;
-    }
     QTemporaryDir out;
-    std::replace(args.begin(), args.end(), std::string("OUT"), out.path().toStdString());
-    for (const QString& photo : Photos().paths.mid(0, photos))
-        args.push_back(photo.toStdString());
+    if (!ChildArgs(state, args, photos, out))
+        return;
     double peak = 0;
     for (auto _ : state) {
         // Written back before the clock starts: the command syncs what it
@@ -177,14 +186,9 @@ BENCHMARK(BM_CliPageBaselineDecodeEncodeSyncAllCores)->Unit(benchmark::kMillisec
 // sampled while they run (one run each, not timed).
 void CliPagePeakMemory(benchmark::State& state, std::vector<std::string> args, int photos = kPhotoCount)
 {
-    if (Photos().paths.isEmpty()) {
-        state.SkipWithError("no sample photos (set FOTAVEL_PHOTOS)");
-        return;
-    }
     QTemporaryDir out;
-    std::replace(args.begin(), args.end(), std::string("OUT"), out.path().toStdString());
-    for (const QString& photo : Photos().paths.mid(0, photos))
-        args.push_back(photo.toStdString());
+    if (!ChildArgs(state, args, photos, out))
+        return;
     ChildRun run;
     for (auto _ : state) {
         sync();

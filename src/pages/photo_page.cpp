@@ -261,12 +261,6 @@ struct PhotoPageParts {
     QImage makerImage;
 };
 
-// A page saved as built holds its photo in the canvas: the photo decodes
-// straight into the hole the border fill leaves, while the fill runs beside
-// it, and the photo layer's bitmap is a read-only view of those pixels that
-// keeps the canvas alive. The page then holds one page-sized bitmap instead of
-// two, and its rows go to the encoder as they are (see FlattenedRows). Null
-// canvas when there was no memory for it.
 // Fills the canvas around its hole on a worker; only the worker touches the
 // canvas's QImage until the task is done.
 TaskResult<bool> FillAside(QImage& canvas, const BorderFill& fill, const QRect& hole)
@@ -284,6 +278,12 @@ struct PhotoInCanvas {
     TaskResult<bool> fill;
 };
 
+// A page saved as built holds its photo in the canvas: the photo decodes
+// straight into the hole the border fill leaves, while the fill runs beside
+// it, and the photo layer's bitmap is a read-only view of those pixels that
+// keeps the canvas alive. The page then holds one page-sized bitmap instead of
+// two, and its rows go to the encoder as they are (see FlattenedRows). No
+// tasks when there was no memory for the canvas.
 PhotoInCanvas StartPhotoInCanvas(
     const PhotoPageRequest& request, const PhotoPagePlan& plan, const OpenedPhoto& opened, Canvas& canvas)
 {
@@ -314,8 +314,9 @@ constexpr int kPhotoRowRing = kPendingRowsWindow + 64;
 // encoder takes the rows, and the canvas is a ring of rows
 // (NewRowRingBitmap) that costs a few hundred rows however tall the page;
 // otherwise (the canvas is then drawn converted, from all its rows at once)
-// the fill starts now on a worker, whose task is `fill`. A refused header is parts.photo.error. False when there was no
-// memory for the canvas (the caller goes the other road).
+// the fill starts now on a worker, whose task is `fill`. A refused header is
+// parts.photo.error. False when there was no memory for the canvas (the
+// caller goes the other road).
 bool StartDeferredPhoto(const PhotoPageRequest& request, const PhotoPagePlan& plan, OpenedPhoto& opened,
     PhotoPageParts& parts, std::unique_ptr<PhotoRowsInCanvas>& deferred, TaskResult<bool>& fill)
 {
@@ -389,7 +390,7 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
         photoInCanvas = inCanvas.photo.Valid();
     }
     if (photoInCanvas) {
-        // Both started.
+        // The photo's pixels and the canvas are on their way already.
     } else if (opened.bytes) {
         // The decode is the longest part: on this thread it starts at once and
         // the page is assembled the moment it ends, without a hand-over

@@ -32,6 +32,16 @@ QImage WhiteFrame(int width, int height)
     return frame;
 }
 
+// The page's JPEG bytes as a saved file holds them, its pending rows (if any)
+// made as it is encoded.
+QByteArray EncodedPage(const Page& page, PendingCanvasRows* rows = nullptr)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EncodePageJpeg(page.composition, 100, buffer, rows);
+    return buffer.data();
+}
+
 TBitmapLayer* LayerAt(const Page& page, int index)
 {
     return dynamic_cast<TBitmapLayer*>(page.composition.At(index));
@@ -403,12 +413,6 @@ private slots:
         request.dateStamp = stamps;
         if (frame)
             request.frame.picture = WhiteFrame(1024, 1536);
-        const auto encoded = [](const Page& page) {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            EncodePageJpeg(page.composition, 100, buffer);
-            return buffer.data();
-        };
         Page window;
         QCOMPARE(BuildPhotoPage(request, window).status, PageBuildStatus::Built);
         request.fillUnderPhoto = false;
@@ -420,7 +424,7 @@ private slots:
         QCOMPARE(photo->Bitmap(), LayerAt(window, 0)->Bitmap());
         const int b = int(photo->Location().left);
         QCOMPARE(photo->Bitmap().constBits(), canvas.constScanLine(b) + b * 4);
-        QCOMPARE(encoded(batch), encoded(window));
+        QCOMPARE(EncodedPage(batch), EncodedPage(window));
         // Reading the page leaves the pixels shared.
         QCOMPARE(photo->Bitmap().constBits(), canvas.constScanLine(b) + b * 4);
     }
@@ -468,12 +472,6 @@ private slots:
             request.fill.pattern = QImage(5, 3, QImage::Format_ARGB32);
             request.fill.pattern.fill(qRgba(200, 30, 60, 120));
         }
-        const auto encoded = [](const Page& page, PendingCanvasRows* rows) {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            EncodePageJpeg(page.composition, 100, buffer, rows);
-            return buffer.data();
-        };
         Page window;
         const PhotoPageResult built = BuildPhotoPage(request, window);
         QCOMPARE(built.status, PageBuildStatus::Built);
@@ -483,7 +481,7 @@ private slots:
         std::unique_ptr<PhotoRowsInCanvas> rows;
         QCOMPARE(BuildPhotoPageAsWritten(request, batch, rows).status, PageBuildStatus::Built);
         QCOMPARE(rows != nullptr, streamed);
-        QCOMPARE(encoded(batch, rows.get()), encoded(window, nullptr));
+        QCOMPARE(EncodedPage(batch, rows.get()), EncodedPage(window));
         if (rows) {
             QVERIFY(rows->Finished());
             QVERIFY(rows->Error().isEmpty());
@@ -501,9 +499,7 @@ private slots:
         request.dateStamp = false;
         Page window;
         QCOMPARE(BuildPhotoPage(request, window).status, PageBuildStatus::Built);
-        QBuffer expected;
-        expected.open(QIODevice::WriteOnly);
-        EncodePageJpeg(window.composition, 100, expected);
+        const QByteArray expected = EncodedPage(window);
 
         std::mutex mutex;
         std::condition_variable released;
@@ -529,9 +525,7 @@ private slots:
         std::unique_ptr<PhotoRowsInCanvas> rows;
         QCOMPARE(BuildPhotoPageAsWritten(request, batch, rows).status, PageBuildStatus::Built);
         QVERIFY(rows);
-        QBuffer written;
-        written.open(QIODevice::WriteOnly);
-        EncodePageJpeg(batch.composition, 100, written, rows.get());
+        const QByteArray written = EncodedPage(batch, rows.get());
         {
             std::unique_lock lock(mutex);
             release = true;
@@ -540,7 +534,7 @@ private slots:
             released.wait(lock, [&] { return holding == 0; });
         }
         QVERIFY(rows->Finished());
-        QCOMPARE(written.data(), expected.data());
+        QCOMPARE(written, expected);
     }
 
     void otherFormatsGoThroughQt()
