@@ -16,6 +16,7 @@
 #include "output/pdf_writer.h"
 #include "pages/photo_page.h"
 #include "pages/sheet_builder.h"
+#include "raster/bitmap_memory.h"
 #include "raster/builtin_pictures.h"
 #include "raster/picture_file.h"
 #include "raster/picture_loader.h"
@@ -253,6 +254,16 @@ void WritePage(const Page& page, const PageOptions& options, const QString& name
     }
 }
 
+// Puts a batch's last files in place. The images kept for the next page are
+// let go while the disk takes those files, rather than by the system as the
+// process ends, when unmapping them would be one more wait.
+void FinishBatch(BatchFiles& files)
+{
+    files.CloseGroup();
+    EmptyBitmapReuse();
+    files.Finish();
+}
+
 // Makes the output folder, without what a killed run left there.
 void MakeOutDir(const PageOptions& options)
 {
@@ -395,7 +406,7 @@ int RunPage(std::span<const std::string> args)
         }
         progress.Done(names[i].toStdString());
     });
-    files.Finish();
+    FinishBatch(files);
     progress.End();
     RunOutputs outputs(options);
     return ReportOutcomes(options, outcomes, outputs);
@@ -480,7 +491,7 @@ int RunCalendar(std::span<const std::string> args)
         }
         progress.Done(name.toStdString());
     });
-    files.Finish();
+    FinishBatch(files);
     progress.End();
     RunOutputs outputs(options);
     const int status = ReportOutcomes(options, outcomes, outputs);

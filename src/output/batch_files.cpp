@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -127,14 +128,32 @@ SaveResult BatchFiles::Write(const QString& path, const std::function<void(QIODe
         if (int(m_group.size()) >= m_limits.groupFiles || now - m_groupStart >= m_limits.groupTime) {
             m_full.push_back(std::move(m_group));
             m_group.clear();
-            if (!m_committer) {
-                m_committer = std::make_unique<TaskRunner>(1);
-                m_committer->Post([this] { CommitGroups(); });
-            }
+            StartCommitterLocked();
         }
     }
     m_changed.notify_all();
     return {};
+}
+
+void BatchFiles::CloseGroup()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_group.empty())
+            return;
+        m_full.push_back(std::move(m_group));
+        m_group.clear();
+        StartCommitterLocked();
+    }
+    m_changed.notify_all();
+}
+
+void BatchFiles::StartCommitterLocked()
+{
+    if (m_committer)
+        return;
+    m_committer = std::make_unique<TaskRunner>(1);
+    m_committer->Post([this] { CommitGroups(); });
 }
 
 void BatchFiles::WaitForGroups()
@@ -164,8 +183,13 @@ void BatchFiles::CommitGroups()
             m_changed.wait(lock, [&] { return !m_full.empty() || m_stop; });
             if (m_full.empty())
                 return;
+            // Every group closed while the last one was being put in place
+            // goes in at once: one sync for all of them, so that a disk
+            // slower than the batch does not leave a queue of syncs behind.
             group = std::move(m_full.front());
             m_full.pop_front();
+            for (; !m_full.empty(); m_full.pop_front())
+                std::move(m_full.front().begin(), m_full.front().end(), std::back_inserter(group));
             m_committing = true;
         }
         Commit(std::move(group));

@@ -7,10 +7,16 @@
 // files, or once the group's first file is `groupTime` old, and at Finish,
 // the file system is synced once (syncfs), the group's temporary files are
 // renamed over their targets and the folders they are in are synced, on a
-// thread of the batch's own while the batch goes on writing. So a
-// target is only ever replaced by a complete file that is on the disk, a
-// killed batch leaves no partial file under a target's name (it loses at
-// most the group it was writing), and no file costs a flush of its own.
+// thread of the batch's own while the batch goes on writing. Groups closed
+// while that thread was busy are put in place together, with one sync.
+// So a target is only ever replaced by a complete file that is on the disk,
+// a killed batch leaves no partial file under a target's name (it loses at
+// most the files not yet put in place), and no file costs a flush of its
+// own.
+//
+// The groups are small so that the disk works beside the batch: what is
+// left for Finish is the last few files, not every file waiting on one sync
+// and on the freeing of the files they replace.
 
 #include "output/jpeg_save.h"
 #include "tasks/task_runner.h"
@@ -30,8 +36,8 @@ class QIODevice;
 class BatchFiles {
 public:
     struct Limits {
-        int groupFiles = 64;
-        std::chrono::milliseconds groupTime {2000};
+        int groupFiles = 4;
+        std::chrono::milliseconds groupTime {100};
     };
 
     explicit BatchFiles(Limits limits);
@@ -52,6 +58,9 @@ public:
     // Returns once every complete group is in place and its `done` have run;
     // the group being gathered waits on.
     void WaitForGroups();
+    // Closes the group being gathered: the batch's thread puts it in place
+    // while the caller goes on. Finish waits for it.
+    void CloseGroup();
     // Puts every pending file in place; returns once their `done` have run.
     void Finish();
 
@@ -63,6 +72,7 @@ private:
     };
     static void Commit(std::vector<Pending> group);
     void CommitGroups();
+    void StartCommitterLocked();
 
     const Limits m_limits;
     std::mutex m_mutex;
