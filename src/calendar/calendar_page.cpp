@@ -42,18 +42,29 @@ struct TextPiece {
     bool linked = false;
     std::function<QPointF(QSize)> place;
     QImage image; // null for a note that does not fit
+    QImage thumbnail; // of its layer's row
 };
 
-void MakeTextPicture(TextPiece& piece, qreal dotsPerInch)
+QImage TextPicture(const TextPiece& piece, qreal dotsPerInch)
 {
-    if (piece.minPointSize == 0) {
-        piece.image = MakeTextImage(piece.text, piece.pointSize, piece.colour, dotsPerInch, piece.family);
-        return;
-    }
+    if (piece.minPointSize == 0)
+        return MakeTextImage(piece.text, piece.pointSize, piece.colour, dotsPerInch, piece.family);
     const FittedText fitted
         = FitTextImage(piece.text, piece.pointSize, piece.minPointSize, piece.maxWidth, dotsPerInch, piece.family);
-    if (!fitted.text.isEmpty())
-        piece.image = MakeTextImage(fitted.text, fitted.pointSize, piece.colour, dotsPerInch, piece.family);
+    if (fitted.text.isEmpty())
+        return {};
+    return MakeTextImage(fitted.text, fitted.pointSize, piece.colour, dotsPerInch, piece.family);
+}
+
+// The text's picture, as its layer holds it, and its row's thumbnail.
+void MakeTextPicture(TextPiece& piece, qreal dotsPerInch)
+{
+    piece.image = TextPicture(piece, dotsPerInch);
+    if (piece.image.isNull())
+        return;
+    if (piece.image.format() != kBitmapFormat)
+        piece.image = piece.image.convertToFormat(kBitmapFormat);
+    piece.thumbnail = LayerThumbnail(piece.image);
 }
 
 // The work of drawing a text, for sharing the texts out: its pixels at four
@@ -134,7 +145,7 @@ void AttachText(Page& page, TextPiece& piece)
     const QPointF topLeft = piece.place(size);
     layer->SetLocation(Rect(topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height()));
     layer->SetFilter(StretchFilter::Linear);
-    AttachLayer(page, std::move(layer), true, piece.linked);
+    AttachLayer(page, std::move(layer), true, piece.linked, std::move(piece.thumbnail));
 }
 
 // Helper threads drawing texts beside the photo's decode and the caller.
@@ -152,14 +163,43 @@ TaskRunner& TextRunner()
     return *runner;
 }
 
+// A layer made before it is attached, with its row's thumbnail.
+struct MadeLayer {
+    std::unique_ptr<TBitmapLayer> layer;
+    QImage thumbnail;
+};
+
+MadeLayer WithThumbnail(std::unique_ptr<TBitmapLayer> layer)
+{
+    QImage thumbnail = LayerThumbnail(layer->Bitmap());
+    return {std::move(layer), std::move(thumbnail)};
+}
+
 // Everything of the page but the photo, made for a photo of the plan's size.
+// The layers are made here, beside the photo's decode, so that attaching them
+// once it is decoded takes no time.
 struct CalendarParts {
     CalendarGeometry geometry;
     FilledCanvas canvas;
-    LoadedPicture frame; // null for "Blank"
-    LoadedPicture title;
+    QString frameError; // the frame file failed to load
+    MadeLayer frame; // none after frameError
+    QString titleError; // the title picture failed to load, or there is none
+    MadeLayer strip; // the title strip; none after titleError
     std::vector<TextPiece> texts;
 };
+
+// The frame's layer, for a photo of width x height. "Blank" still gives a
+// frame layer, fully transparent: the split of a transparent picture of the
+// photo's size, made without the picture.
+MadeLayer FrameLayer(const QImage& frame, int width, int height)
+{
+    if (!frame.isNull())
+        return WithThumbnail(SplitFrameImage(frame));
+    auto blank = std::make_unique<TBitmapLayer>();
+    blank->SetClearBitmap(BlankFrameBitmap(width, height));
+    blank->SetDrawMode(DrawMode::Blend);
+    return WithThumbnail(std::move(blank));
+}
 
 // Makes the parts for a photo of width x height; the canvas (unless it is
 // made on demand) and shares of the texts go to helper threads, the rest is
@@ -218,9 +258,16 @@ CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, i
     for (size_t i = 1; i < shares.size(); ++i)
         textTasks.push_back(RunTask(TextRunner(), [&draw, &share = shares[i]] { return draw(share); }));
 
-    parts.frame = LoadFrameImage(request.frame);
-    if (parts.frame.error.isEmpty())
-        parts.title = LoadTitleImage(request.title);
+    const LoadedPicture frame = LoadFrameImage(request.frame);
+    parts.frameError = frame.error;
+    if (parts.frameError.isEmpty()) {
+        parts.frame = FrameLayer(frame.image, width, height);
+        const LoadedPicture title = LoadTitleImage(request.title);
+        if (title.Ok())
+            parts.strip = WithThumbnail(SplitFrameImage(title.image));
+        else
+            parts.titleError = title.error.isEmpty() ? QStringLiteral("No title image") : title.error;
+    }
     draw(shares[0]);
     for (TaskResult<bool>& task : textTasks)
         task.Get();
@@ -421,21 +468,9 @@ CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page&
     if (progress)
         progress->PhotoPlaced(0);
 
-    // "Blank" still gives a frame layer, fully transparent, with its row.
-    LoadedPicture& frame = parts->frame;
-    if (!frame.error.isEmpty())
-        return withBorder(PictureFailed(frame.error, request.frame.path));
-    if (frame.image.isNull()) {
-        // The split of a transparent picture of the photo's size, made
-        // without the picture.
-        auto blank = std::make_unique<TBitmapLayer>();
-        blank->SetClearBitmap(BlankFrameBitmap(w, h));
-        blank->SetDrawMode(DrawMode::Blend);
-        MakeFrameLayer(page, std::move(blank), Rect(b, b, b + w, b + h));
-    } else {
-        MakeFrameLayer(page, frame.image, Rect(b, b, b + w, b + h));
-        frame.image = QImage();
-    }
+    if (!parts->frameError.isEmpty())
+        return withBorder(PictureFailed(parts->frameError, request.frame.path));
+    MakeFrameLayer(page, std::move(parts->frame.layer), Rect(b, b, b + w, b + h), std::move(parts->frame.thumbnail));
 
     std::vector<TextPiece>& texts = parts->texts;
     constexpr size_t kTitleTexts = 3; // the year, the month number and the month name
@@ -444,15 +479,12 @@ CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page&
 
     // The strip spans the page between equal margins and is A / 20 tall
     // whatever the title picture's proportions.
-    LoadedPicture& title = parts->title;
-    if (!title.Ok())
-        return withBorder(
-            PictureFailed(title.error.isEmpty() ? QStringLiteral("No title image") : title.error, request.title.path));
-    std::unique_ptr<TBitmapLayer> strip = SplitFrameImage(title.image);
-    title.image = QImage();
+    if (!parts->titleError.isEmpty())
+        return withBorder(PictureFailed(parts->titleError, request.title.path));
+    std::unique_ptr<TBitmapLayer>& strip = parts->strip.layer;
     strip->SetLocation(Rect(g.stripLeft, g.stripTop, g.stripRight, g.stripBottom));
     strip->SetFilter(StretchFilter::Linear);
-    AttachLayer(page, std::move(strip), true, true);
+    AttachLayer(page, std::move(strip), true, true, std::move(parts->strip.thumbnail));
 
     for (size_t i = kTitleTexts; i < texts.size(); ++i)
         AttachText(page, texts[i]);

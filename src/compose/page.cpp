@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
 // The thumbnail keeps the picture's proportions inside kThumbnailSize. A big
 // picture is first thinned cheaply to a few times the thumbnail, so the
 // smoothing pass does not read every pixel of a full photo.
-QImage MakeThumbnail(const QImage& bitmap)
+QImage LayerThumbnail(const QImage& bitmap)
 {
     if (bitmap.isNull())
         return {};
@@ -21,8 +19,6 @@ QImage MakeThumbnail(const QImage& bitmap)
         source = source.scaled(prescaled, Qt::KeepAspectRatio, Qt::FastTransformation);
     return source.scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
-
-} // namespace
 
 QString RowCaption(int number)
 {
@@ -45,7 +41,8 @@ void ClearPage(Page& page)
     page.sourceFiles.clear();
 }
 
-TBitmapLayer* AttachLayer(Page& page, std::unique_ptr<TBitmapLayer> layer, bool movable, bool linked)
+TBitmapLayer* AttachLayer(
+    Page& page, std::unique_ptr<TBitmapLayer> layer, bool movable, bool linked, std::optional<QImage> thumbnail)
 {
     TBitmapLayer* attached = page.composition.Add(std::move(layer));
     if (movable)
@@ -53,11 +50,11 @@ TBitmapLayer* AttachLayer(Page& page, std::unique_ptr<TBitmapLayer> layer, bool 
     attached->SetScaled(true);
     attached->onMouseDown = page.layerMouseDown;
     page.selectedLayer = attached;
-    AddLayerRow(page, linked);
+    AddLayerRow(page, linked, std::move(thumbnail));
     return attached;
 }
 
-PageRow& AddLayerRow(Page& page, bool linked)
+PageRow& AddLayerRow(Page& page, bool linked, std::optional<QImage> thumbnail)
 {
     auto row = std::make_unique<PageRow>();
     PositionedLayer* layer = page.selectedLayer;
@@ -67,8 +64,10 @@ PageRow& AddLayerRow(Page& page, bool linked)
     row->draglock = row->tag != kMovableTag;
     row->linked = linked;
     row->stackCount = page.composition.Count();
-    if (const auto* bitmapLayer = dynamic_cast<const TBitmapLayer*>(layer))
-        row->thumbnail = MakeThumbnail(bitmapLayer->Bitmap());
+    if (thumbnail)
+        row->thumbnail = std::move(*thumbnail);
+    else if (const auto* bitmapLayer = dynamic_cast<const TBitmapLayer*>(layer))
+        row->thumbnail = LayerThumbnail(bitmapLayer->Bitmap());
     const int rowCount = static_cast<int>(page.rows.size());
     const int tabOrder = std::clamp(layer ? layer->Index() : rowCount, 0, rowCount);
     PageRow& added = **page.rows.insert(page.rows.begin() + tabOrder, std::move(row));

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The page model: a composition (canvas and layer stack) with the state the
@@ -84,12 +85,19 @@ void ClearPage(Page& page);
 // Registers a new, fully painted layer: puts it on top of the stack, tags it
 // kMovableTag when movable, makes it scaled, hooks page.layerMouseDown, makes
 // it the selected layer and gives it a row (AddLayerRow). Returns the layer.
-TBitmapLayer* AttachLayer(Page& page, std::unique_ptr<TBitmapLayer> layer, bool movable, bool linked);
+// `thumbnail`: the row's thumbnail when it was made beforehand, as
+// LayerThumbnail of the layer's bitmap.
+TBitmapLayer* AttachLayer(Page& page, std::unique_ptr<TBitmapLayer> layer, bool movable, bool linked,
+    std::optional<QImage> thumbnail = std::nullopt);
+
+// The thumbnail of a layer's row, from the layer's bitmap. Safe on any
+// thread: a builder can make it beside its other work and hand it over.
+QImage LayerThumbnail(const QImage& bitmap);
 
 // Makes the row of the selected layer and makes it the selected row: number
 // counter + 1, tag of the layer, drag-locked unless the tag is kMovableTag,
 // tab order the layer's index (kept within the rows), link icon as linked.
-PageRow& AddLayerRow(Page& page, bool linked);
+PageRow& AddLayerRow(Page& page, bool linked, std::optional<QImage> thumbnail = std::nullopt);
 
 // Tab order of a row (its place in rows), -1 for a row not on the page.
 int RowTabOrder(const Page& page, const PageRow* row);

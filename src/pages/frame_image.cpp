@@ -66,11 +66,12 @@ std::unique_ptr<TBitmapLayer> SplitFrameImage(const QImage& picture)
     return layer;
 }
 
-TBitmapLayer* MakeFrameLayer(Page& page, std::unique_ptr<TBitmapLayer> frame, const FloatRect& target)
+TBitmapLayer* MakeFrameLayer(
+    Page& page, std::unique_ptr<TBitmapLayer> frame, const FloatRect& target, std::optional<QImage> thumbnail)
 {
     frame->SetLocation(target);
     frame->SetFilter(StretchFilter::Linear);
-    return AttachLayer(page, std::move(frame), true, false);
+    return AttachLayer(page, std::move(frame), true, false, std::move(thumbnail));
 }
 
 TBitmapLayer* MakeFrameLayer(Page& page, const QImage& frameImage, const FloatRect& target)

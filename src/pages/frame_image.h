@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Items of a frame list: 0 "Blank", 1 to 3 the built-in frames, then the
 // *.frm files found at start-up.
@@ -60,5 +61,7 @@ std::unique_ptr<TBitmapLayer> SplitFrameImage(const QImage& picture);
 // stretched there with the linear filter, attached movable and not linked
 // above everything on the page. The frame image is left unchanged.
 TBitmapLayer* MakeFrameLayer(Page& page, const QImage& frameImage, const FloatRect& target);
-// The same for a layer already split, e.g. on another thread.
-TBitmapLayer* MakeFrameLayer(Page& page, std::unique_ptr<TBitmapLayer> frame, const FloatRect& target);
+// The same for a layer already split, e.g. on another thread, and its row's
+// thumbnail when that was made too (see AttachLayer).
+TBitmapLayer* MakeFrameLayer(Page& page, std::unique_ptr<TBitmapLayer> frame, const FloatRect& target,
+    std::optional<QImage> thumbnail = std::nullopt);

@@ -323,6 +323,36 @@ private slots:
         QCOMPARE(frame->Location(), (FloatRect {10, 10, 310, 210}));
     }
 
+    // The thumbnails are made beside the photo's decode, before their layers
+    // are attached: each row must still show its own layer.
+    void eachRowShowsItsLayer_data()
+    {
+        QTest::addColumn<bool>("framePicture");
+        QTest::addColumn<bool>("lunarDates");
+        QTest::newRow("blank frame") << false << false;
+        QTest::newRow("frame picture") << true << false;
+        QTest::newRow("lunar dates") << false << true;
+    }
+
+    void eachRowShowsItsLayer()
+    {
+        QFETCH(bool, framePicture);
+        QFETCH(bool, lunarDates);
+        LoadApplicationFonts();
+        Fixture f(2026, 2, 600, 400);
+        if (framePicture)
+            f.request.frame.picture = TitlePicture(64, 96);
+        f.request.lunarDates = lunarDates;
+        Page page;
+        QVERIFY(BuildCalendarPage(f.request, page).Ok());
+        QCOMPARE(int(page.rows.size()), page.composition.Count());
+        for (int i = 0; i < page.composition.Count(); ++i) {
+            const QImage expected = LayerThumbnail(LayerAt(page, i)->Bitmap());
+            QVERIFY2(!expected.isNull(), qPrintable(QString::number(i)));
+            QVERIFY2(page.rows[std::size_t(i)]->thumbnail == expected, qPrintable(QString::number(i)));
+        }
+    }
+
     // The message of a picture that does not load names its file, the
     // loader's reason does not need to; the layers made before it stay.
     void aBadPictureStopsTheBuildAtItsStep_data()
