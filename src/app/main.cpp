@@ -1,12 +1,15 @@
 #include "app/Unit1.h"
+#include "output/terminal_text.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -72,8 +75,11 @@ int main(int argc, char** argv)
     TForm1 form;
     form.show();
     if (!paths.isEmpty() && !form.OpenPath(paths.front())) {
-        std::fprintf(stderr, "fotavel: %s is neither a JPEG photo (%s) nor a folder\n",
-            qPrintable(QDir::toNativeSeparators(paths.front())), qPrintable(kPhotoMask));
+        // The name's own bytes, its control characters escaped: a file
+        // manager may hand over any name.
+        const std::string name = EscapePath(QFile::encodeName(QDir::toNativeSeparators(paths.front())).toStdString());
+        std::fprintf(
+            stderr, "fotavel: %s is neither a JPEG photo (%s) nor a folder\n", name.c_str(), qPrintable(kPhotoMask));
     }
     return app.exec();
 }

@@ -3,6 +3,8 @@
 // The command line of fotavel-cli: exit statuses, usage errors and a small
 // parser for "--name value", "--name=value", flags and positional arguments.
 
+#include "output/terminal_text.h"
+
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -56,16 +58,6 @@ int ParseInt(std::string_view text, int low, int high, std::string_view what);
 // Writes bytes to standard output or standard error as they are.
 void Print(std::string_view text);
 void PrintError(std::string_view text);
-
-// A text of a file's own bytes (EXIF values): printable ASCII stays, every
-// other byte and the backslash are written as \xHH.
-std::string EscapeText(std::string_view text);
-
-// A file name, or a message that may hold one: bytes below 0x20, 0x7F and the
-// backslash are written as \xHH; bytes of 0x80 and above stay, so UTF-8 names
-// remain readable. A name's control and escape sequences then never reach a
-// terminal.
-std::string EscapePath(std::string_view path);
 
 // "fotavel-cli: MESSAGE" as one line, the message escaped as EscapePath does
 // (the messages name files the user gave); ReportError writes it to

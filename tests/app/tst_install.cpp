@@ -151,11 +151,23 @@ private slots:
 
     // A start with something that is neither a photo nor a folder says so
     // with every photo name the file list shows, and the window stays open.
+    // The name's control characters reach the terminal escaped.
+    void refusedArgumentNamesThePhotoNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("plain") << QStringLiteral("notes.txt") << QByteArray("notes.txt");
+        QTest::newRow("escape sequence") << QStringLiteral("notes\x1b]0;owned\x07\\.txt")
+                                         << QByteArray("notes\\x1B]0;owned\\x07\\x5C.txt");
+    }
+
     void refusedArgumentNamesThePhotoNames()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, shown);
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        const QString notes = home.filePath("notes.txt");
+        const QString notes = home.filePath(name);
         QFile file(notes);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("hello") == 5);
         file.close();
@@ -169,8 +181,8 @@ private slots:
         process.setReadChannel(QProcess::StandardError);
         process.start(Installed(QStringLiteral("bin/fotavel")), {notes});
         // Qt may warn first (no runtime folder): the line is looked for.
-        const QByteArray expected
-            = "fotavel: " + QFile::encodeName(notes) + " is neither a JPEG photo (*.jpg;*.jpeg) nor a folder\n";
+        const QByteArray expected = "fotavel: " + QFile::encodeName(home.path()) + '/' + shown
+            + " is neither a JPEG photo (*.jpg;*.jpeg) nor a folder\n";
         QByteArray err;
         while (!err.contains(" nor a folder\n") && process.waitForReadyRead(20000))
             err += process.readAllStandardError();
