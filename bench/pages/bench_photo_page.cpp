@@ -173,8 +173,10 @@ void BM_PhotoPagePeakMemory(benchmark::State& state)
     const double frameBytes = 4.0 * kFrameWidth * kFrameHeight;
     double worst = 0;
     for (auto _ : state) {
-        // Blocks the warm-up or the last build freed would be reused unseen.
+        // Blocks the warm-up or the last build freed, or its canvas, would be
+        // reused unseen.
         EmptyBitmapReuse();
+        ForgetKeptCanvas();
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = StatusKilobytes("VmRSS");
@@ -209,6 +211,7 @@ void BM_PhotoPageHugePageHint(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         EmptyBitmapReuse();
+        ForgetKeptCanvas();
         rusage before {};
         getrusage(RUSAGE_SELF, &before);
         state.ResumeTiming();

@@ -261,6 +261,60 @@ struct PhotoPageParts {
     QImage makerImage;
 };
 
+// The canvas of the last page whose canvas was filled whole, as the window's
+// pages are, kept for the next page of the same size and fill. The window
+// keeps the pages before the shown one for undo, so without it every page
+// would fill a new canvas in new memory while its photo decodes, slowing the
+// decode. The pages share the pixels: an edit of a page's canvas copies them
+// first (MutableCanvas; QImage copies shared pixels on any write), so the kept
+// canvas stays as it was filled.
+struct KeptCanvas {
+    QSize size;
+    FillMode mode = FillMode::Colour;
+    Color32 colour = 0;
+    qint64 pattern = 0; // the pattern picture's cacheKey
+    FilledCanvas canvas;
+
+    static KeptCanvas Of(QSize size, const BorderFill& fill)
+    {
+        KeptCanvas key;
+        key.size = size;
+        key.mode = fill.mode == FillMode::Pattern && !fill.pattern.isNull() ? FillMode::Pattern : FillMode::Colour;
+        if (key.mode == FillMode::Pattern)
+            key.pattern = fill.pattern.cacheKey();
+        else
+            key.colour = fill.colour;
+        return key;
+    }
+
+    bool SameFill(const KeptCanvas& other) const
+    {
+        return size == other.size && mode == other.mode && colour == other.colour && pattern == other.pattern;
+    }
+};
+
+std::mutex g_keptCanvasMutex;
+KeptCanvas& Kept()
+{
+    static KeptCanvas* kept = new KeptCanvas; // its pixels may outlive any page
+    return *kept;
+}
+
+FilledCanvas KeptOrNewCanvas(QSize size, const BorderFill& fill)
+{
+    KeptCanvas wanted = KeptCanvas::Of(size, fill);
+    {
+        const std::lock_guard lock(g_keptCanvasMutex);
+        if (Kept().SameFill(wanted) && !Kept().canvas.image.isNull())
+            return Kept().canvas;
+        Kept().canvas = {}; // its memory may do for the new one
+    }
+    wanted.canvas = MakeFilledCanvas(size, fill);
+    const std::lock_guard lock(g_keptCanvasMutex);
+    Kept() = wanted;
+    return wanted.canvas;
+}
+
 // Fills the canvas around its hole on a worker; only the worker touches the
 // canvas's QImage until the task is done.
 TaskResult<bool> FillAside(QImage& canvas, const BorderFill& fill, const QRect& hole)
@@ -359,6 +413,14 @@ QImage PhotoViewOf(const QImage& canvas, const QRect& hole)
         kBitmapFormat, [](void* image) { delete static_cast<QImage*>(image); }, kept);
 }
 
+// The page's canvas, made on a worker: the kept one when it is filled whole.
+TaskResult<FilledCanvas> StartCanvas(const PhotoPagePlan& plan, const BorderFill& fill)
+{
+    if (plan.unfilled.isEmpty())
+        return RunAside(KeptOrNewCanvas, plan.canvas, fill);
+    return RunAside(MakeFilledCanvas, plan.canvas, fill, plan.unfilled);
+}
+
 // JPEG files go the fast road: the plan came from the header, so the
 // canvas, the frame and the stamps are made while the photo decodes. Other
 // formats were loaded by OpenPhoto.
@@ -396,10 +458,10 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
         // the page is assembled the moment it ends, without a hand-over
         // between threads either way.
         photoHere = true;
-        canvasTask = RunAside(MakeFilledCanvas, plan.canvas, request.fill, plan.unfilled);
+        canvasTask = StartCanvas(plan, request.fill);
     } else {
         parts.photo.image = std::move(opened.picture);
-        canvasTask = RunAside(MakeFilledCanvas, plan.canvas, request.fill, plan.unfilled);
+        canvasTask = StartCanvas(plan, request.fill);
     }
     auto frameTask = RunAside(LoadAndSplitFrame, request.frame);
 
@@ -698,6 +760,12 @@ PhotoPageResult BuildPhotoPageIn(
 }
 
 } // namespace
+
+void ForgetKeptCanvas()
+{
+    const std::lock_guard lock(g_keptCanvasMutex);
+    Kept() = {};
+}
 
 PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress)
 {

@@ -151,4 +151,11 @@ PhotoPageResult BuildPhotoPageAsWritten(
 // loaded first, and their stamps rendered on the calling thread); the layers
 // are attached afterwards in the fixed order, so the page is the same as a
 // build done step by step.
+//
+// With fillUnderPhoto, the canvas of the last page built is kept for the next
+// page of the same size and fill, which shares its pixels (see
+// KeptOrNewCanvas in photo_page.cpp).
 PhotoPageResult BuildPhotoPage(const PhotoPageRequest& request, Page& page, BuildProgress* progress = nullptr);
+
+// Lets the kept canvas go: memory measurements start from here.
+void ForgetKeptCanvas();

@@ -354,6 +354,47 @@ private slots:
         QCOMPARE(canvas.pixel(351, 231), request.fill.pattern.pixel(351 % 7, 231 % 5));
     }
 
+    // A page of the size and fill of the page before shares its canvas; an
+    // edit of one page's canvas leaves the other's as it was filled.
+    void pagesOfOneSizeAndFillShareTheirCanvas()
+    {
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("shared.jpg"), EncodeImage(GradientImage(200, 100)));
+        request.fill.mode = FillMode::Colour;
+        request.fill.colour = 0xFF336699;
+        const auto build = [&request](Page& page) { return BuildPhotoPage(request, page).Ok(); };
+        const auto corner = [](const Page& page) { return page.composition.Canvas().pixel(0, 0); };
+        Page first;
+        Page second;
+        QVERIFY(build(first) && build(second));
+        QCOMPARE(second.composition.Canvas().constBits(), first.composition.Canvas().constBits());
+
+        first.composition.MutableCanvas().fill(0xFFFF0000);
+        QCOMPARE(corner(first), 0xFFFF0000u);
+        QCOMPARE(corner(second), 0xFF336699u);
+        Page third;
+        QVERIFY(build(third));
+        QCOMPARE(corner(third), 0xFF336699u);
+
+        // Another colour, then two patterns of one size: each its own canvas.
+        request.fill.colour = 0xFF00FF00;
+        Page green;
+        QVERIFY(build(green));
+        QCOMPARE(corner(green), 0xFF00FF00u);
+        request.fill.mode = FillMode::Pattern;
+        request.fill.pattern = QImage(4, 4, QImage::Format_ARGB32);
+        request.fill.pattern.fill(0xFF111111);
+        Page dark;
+        QVERIFY(build(dark));
+        request.fill.pattern = QImage(4, 4, QImage::Format_ARGB32);
+        request.fill.pattern.fill(0xFFEEEEEE);
+        Page light;
+        QVERIFY(build(light));
+        QCOMPARE(corner(dark), 0xFF111111u);
+        QCOMPARE(corner(light), 0xFFEEEEEEu);
+        QCOMPARE(corner(second), 0xFF336699u);
+    }
+
     // A page saved as built may leave the canvas under its JPEG photo
     // unfilled: the flattened page and the visible canvas stay the same.
     void canvasUnderThePhotoMayStayUnfilled()
