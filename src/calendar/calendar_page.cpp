@@ -293,12 +293,6 @@ CalendarPageResult PictureFailed(const QString& error, const QString& path)
     return result;
 }
 
-// The rows of a deferred photo's ring (see NewRowRingBitmap): the page's
-// writer reads each row before it asks for the rows kPendingRowsWindow
-// further down, and the decoder makes up to a read block (16 rows) more than
-// it is asked for.
-constexpr int kPhotoRowRing = kPendingRowsWindow + 64;
-
 // The photo of BuildCalendarPageAsWritten, its rows still to be decoded.
 struct DeferredPhoto {
     QImage bitmap; // the photo layer's, a ring of rows when the photo is taller than one

@@ -254,6 +254,18 @@ void WritePage(const Page& page, const PageOptions& options, const QString& name
     }
 }
 
+// What a written page's photo gives its outcome: the reason its rows stopped
+// decoding as the page was written (`rows`), or the warning that it ended
+// early, known then or from the build (`builtTruncated`) when it was decoded
+// before.
+void NoteWrittenPhoto(PageOutcome& outcome, const QString& path, const PhotoRowsInCanvas* rows, bool builtTruncated)
+{
+    if (rows && !rows->Error().isEmpty())
+        outcome.error = FileFailure(path.toStdString(), rows->Error().toStdString());
+    else if (rows ? rows->Finished() && rows->Truncated() : builtTruncated)
+        outcome.warning = EndsEarly(path);
+}
+
 // Puts a batch's last files in place. The images kept for the next page are
 // let go while the disk takes those files, rather than by the system as the
 // process ends, when unmapping them would be one more wait.
@@ -396,10 +408,7 @@ int RunPage(std::span<const std::string> args)
                 outcome.error = FileFailure(request.path.toStdString(), result.error.toStdString());
             } else {
                 WritePage(page, options, names[i], outcome, files, nullptr, photoRows.get());
-                if (photoRows && !photoRows->Error().isEmpty())
-                    outcome.error = FileFailure(request.path.toStdString(), photoRows->Error().toStdString());
-                else if (photoRows ? photoRows->Finished() && photoRows->Truncated() : result.photoTruncated)
-                    outcome.warning = EndsEarly(request.path);
+                NoteWrittenPhoto(outcome, request.path, photoRows.get(), result.photoTruncated);
             }
         } catch (const std::exception& error) {
             outcome.error = photos[i].toStdString() + ": " + error.what();
@@ -480,11 +489,7 @@ int RunCalendar(std::span<const std::string> args)
             } else {
                 WritePage(page, options, name, outcome, files,
                     options.pdf ? &pdfPages[static_cast<std::size_t>(i)] : nullptr, photoRows.get());
-                if (photoRows && !photoRows->Photo().Error().isEmpty())
-                    outcome.error = FileFailure(path.toStdString(), photoRows->Photo().Error().toStdString());
-                else if (photoRows ? photoRows->Photo().Finished() && photoRows->Photo().Truncated()
-                                   : result.photoTruncated)
-                    outcome.warning = EndsEarly(path);
+                NoteWrittenPhoto(outcome, path, photoRows ? &photoRows->Photo() : nullptr, result.photoTruncated);
             }
         } catch (const std::exception& error) {
             outcome.error = name.toStdString() + ": " + error.what();

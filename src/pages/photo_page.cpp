@@ -356,12 +356,6 @@ PhotoInCanvas StartPhotoInCanvas(
     return started;
 }
 
-// The rows of a page's canvas ring (see StartDeferredPhoto): a reader of
-// pending rows reads each row before it asks for the rows kPendingRowsWindow
-// further down, and the decoder makes up to a read block (16 rows) more
-// than it is asked for.
-constexpr int kPhotoRowRing = kPendingRowsWindow + 64;
-
 // The deferred road of StartPhotoInCanvas: the photo's header is read for
 // `deferred`, which decodes its rows later, as the page is written. Over an
 // opaque fill the border is filled then too, row by row just before the

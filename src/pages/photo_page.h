@@ -89,6 +89,12 @@ int StampPointSize(int photoWidth);
 // edge on the photo's left edge (border).
 TBitmapLayer* AddTextStamp(Page& page, QImage textImage, Color32 colour, StampSide side, int border);
 
+// The rows of a ring (NewRowRingBitmap) that a PhotoRowsInCanvas may decode
+// into: the page's writer reads each row before it asks for the rows
+// kPendingRowsWindow further down, and the decoder makes up to a read block
+// (16 rows) more than it is asked for.
+inline constexpr int kPhotoRowRing = kPendingRowsWindow + 64;
+
 // The photo of a page built by BuildPhotoPageAsWritten, decoding into the
 // page's canvas as the page's writer asks for its rows (EncodePageJpeg takes
 // it). Until every row is made the photo layer shows only those made so far.
