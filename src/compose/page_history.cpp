@@ -40,6 +40,23 @@ void ReleaseDrawCaches(const std::vector<std::unique_ptr<PositionedLayer>>& laye
             bitmapLayer->ReleaseDrawCache();
 }
 
+// A page kept off screen lets go of the bitmaps its layers can make again (a
+// photo from its file's bytes): its memory then does for the next page's
+// photo at once, instead of each kept page holding a decoded photo.
+void ReleaseBitmaps(const std::vector<std::unique_ptr<PositionedLayer>>& layers)
+{
+    for (const auto& layer : layers)
+        if (auto* bitmapLayer = dynamic_cast<TBitmapLayer*>(layer.get()))
+            bitmapLayer->ReleaseBitmap();
+}
+
+void RemakeBitmaps(const std::vector<std::unique_ptr<PositionedLayer>>& layers)
+{
+    for (const auto& layer : layers)
+        if (auto* bitmapLayer = dynamic_cast<TBitmapLayer*>(layer.get()))
+            bitmapLayer->RemakeBitmap();
+}
+
 bool SameRow(const PageRow& a, const PageRow& b)
 {
     return a.id == b.id && a.number == b.number && a.tag == b.tag && a.resizelock == b.resizelock
@@ -64,6 +81,7 @@ StoredPage TakePage(Page& page)
     for (int i = composition.Count() - 1; i >= 0; --i)
         stored.layers[static_cast<size_t>(i)] = composition.Take(composition.At(i));
     ReleaseDrawCaches(stored.layers);
+    ReleaseBitmaps(stored.layers);
     stored.rows = std::move(page.rows);
     page.rows.clear();
     stored.rowCounter = page.rowCounter;
@@ -83,6 +101,7 @@ void PutPage(Page& page, StoredPage stored)
     else
         composition.SetCanvas(std::move(stored.canvas));
     composition.SetCanvasFilter(stored.canvasFilter);
+    RemakeBitmaps(stored.layers);
     for (auto& layer : stored.layers)
         composition.Insert(composition.Count(), std::move(layer));
     page.rows = std::move(stored.rows);
@@ -100,10 +119,15 @@ void AddBytes(const QImage& image, QSet<qint64>& seen, const QSet<qint64>& shown
     total += image.sizeInBytes();
 }
 
+// A released bitmap counts as the bytes of its source.
 void AddLayerBytes(const PositionedLayer* layer, QSet<qint64>& seen, const QSet<qint64>& shown, int64_t& total)
 {
-    if (const auto* bitmapLayer = dynamic_cast<const TBitmapLayer*>(layer))
-        AddBytes(bitmapLayer->Bitmap(), seen, shown, total);
+    if (const auto* bitmapLayer = dynamic_cast<const TBitmapLayer*>(layer)) {
+        if (bitmapLayer->BitmapReleased())
+            total += bitmapLayer->Source()->SizeInBytes();
+        else
+            AddBytes(bitmapLayer->Bitmap(), seen, shown, total);
+    }
 }
 
 } // namespace

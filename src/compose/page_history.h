@@ -20,7 +20,9 @@
 // at most the byte limit of pictures that the shown page does not itself hold
 // (pages kept, canvases replaced by border fills, layers taken off by undo).
 // Older pages go first; when the shown page's own edits alone pass the limit
-// they are forgotten too.
+// they are forgotten too. A kept page lets go of the bitmaps its layers can
+// make again (a photo from its file's bytes, see BitmapSource), which count
+// as those bytes, and makes them again when it is put back.
 
 #include "compose/page.h"
 

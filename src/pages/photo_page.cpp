@@ -68,6 +68,23 @@ DecodedPhoto DecodePhoto(QByteArrayView bytes, int orientation)
     return photo;
 }
 
+// A decoded photo made again from its file's bytes, for a page the window
+// keeps for undo: 3 MB for a 6000 x 4000 photo whose pixels take 92 MB.
+class JpegPhotoSource : public BitmapSource {
+public:
+    JpegPhotoSource(FileBytes bytes, int orientation)
+        : m_bytes(std::move(bytes))
+        , m_orientation(orientation)
+    {
+    }
+    QImage Make() const override { return DecodePhoto(ViewOf(m_bytes), m_orientation).image; }
+    std::int64_t SizeInBytes() const override { return std::int64_t(m_bytes.size); }
+
+private:
+    const FileBytes m_bytes;
+    const int m_orientation;
+};
+
 // DecodePhoto into the pixels at `bits` (rows `stride` bytes apart) of the
 // upright photo's `size`, a hole in a larger bitmap; `photo.image` is left
 // null, the caller knowing where the pixels are.
@@ -259,6 +276,7 @@ struct PhotoPageParts {
     StampTexts texts; // as read, whether the stamps are on or not
     QImage dateImage; // none when the stamp is off or has no text
     QImage makerImage;
+    std::shared_ptr<const BitmapSource> photoSource; // what makes the photo's pixels again
 };
 
 // The canvas of the last page whose canvas was filled whole, as the window's
@@ -470,6 +488,8 @@ PhotoPageParts GatherPhotoPage(const PhotoPageRequest& request, const PhotoPageP
         auto makerTask = RunTask(StampRunner(),
             [=, text = parts.texts.maker] { return stamp(request.makerStamp, text, request.makerColour); });
         parts.photo = DecodePhoto(ViewOf(*opened.bytes), opened.info.Orientation);
+        if (parts.photo.decoded)
+            parts.photoSource = std::make_shared<JpegPhotoSource>(std::move(*opened.bytes), opened.info.Orientation);
         parts.dateImage = dateTask.Get();
         parts.makerImage = makerTask.Get();
     } else {
@@ -512,8 +532,10 @@ void AssemblePhotoPage(const PhotoPageRequest& request, const PhotoPagePlan& pla
     };
     // Pixels still to be made get no thumbnail in the photo's row, which
     // would read them.
-    if (!parts.photo.pending)
+    if (!parts.photo.pending) {
         setPixels(*photoLayer);
+        photoLayer->SetBitmapSource(std::move(parts.photoSource));
+    }
     TBitmapLayer* const attached = AttachLayer(page, std::move(photoLayer), true, false);
     if (parts.photo.pending)
         setPixels(*attached);

@@ -63,6 +63,8 @@ void TBitmapLayer::SetClearBitmap(QImage bitmap)
 
 void TBitmapLayer::SetBitmap(QImage bitmap)
 {
+    m_source.reset();
+    m_released = false;
     m_knownOpaque = false;
     m_knownClear = false;
     m_cache = QImage();
@@ -71,6 +73,31 @@ void TBitmapLayer::SetBitmap(QImage bitmap)
     m_cacheValid = false;
     m_clearValid = false;
     Changed();
+}
+
+bool TBitmapLayer::ReleaseBitmap()
+{
+    if (!m_source || m_released)
+        return false;
+    m_bitmap = QImage();
+    m_cache = QImage();
+    m_cacheValid = false;
+    m_released = true;
+    return true;
+}
+
+bool TBitmapLayer::RemakeBitmap()
+{
+    if (!m_released)
+        return true;
+    QImage made = m_source->Make();
+    if (made.isNull() || made.format() != kBitmapFormat)
+        return false;
+    // The pixels are those the layer was given: what it knew of them holds.
+    m_bitmap = std::move(made);
+    m_released = false;
+    Changed();
+    return true;
 }
 
 void TBitmapLayer::SetDrawMode(DrawMode mode)

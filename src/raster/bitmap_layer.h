@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <memory>
+
 // How a bitmap is drawn over what lies below it.
 enum class DrawMode {
     Opaque, // the pixels replace what is below; alpha and master alpha are ignored
@@ -15,6 +18,18 @@ enum class DrawMode {
 enum class StretchFilter {
     Nearest, // repeats or drops pixels
     Linear, // bilinear smoothing
+};
+
+// What makes a layer's picture again from far fewer bytes than the picture
+// holds, as a photo's file and the way it was decoded: the very pixels the
+// layer was given, every time.
+class BitmapSource {
+public:
+    virtual ~BitmapSource() = default;
+    // The picture again; null when it cannot be made (out of memory).
+    virtual QImage Make() const = 0;
+    // The bytes the source itself holds.
+    virtual std::int64_t SizeInBytes() const = 0;
 };
 
 // A page layer: a Color32 bitmap stretched into its location. A new layer is
@@ -37,6 +52,19 @@ public:
     // calendar's "Blank" frame): blended, the layer then draws nothing, and
     // its pixels are never looked at or copied for drawing.
     void SetClearBitmap(QImage bitmap);
+
+    // A source that makes the bitmap again, for a layer kept off the page
+    // (a page kept for undo): its pixels can go meanwhile. Any new picture
+    // (SetBitmap and its kin) drops the source, which does not make it.
+    void SetBitmapSource(std::shared_ptr<const BitmapSource> source) { m_source = std::move(source); }
+    const BitmapSource* Source() const { return m_source.get(); }
+    // Lets the bitmap go when the source can make it again (the layer then
+    // has a null bitmap until RemakeBitmap); returns whether it did.
+    bool ReleaseBitmap();
+    // Makes a released bitmap again, as it was given; false when the source
+    // could not make it (the bitmap stays null).
+    bool RemakeBitmap();
+    bool BitmapReleased() const { return m_released; }
 
     DrawMode Mode() const { return m_drawMode; }
     void SetDrawMode(DrawMode mode);
@@ -79,6 +107,8 @@ private:
     StretchFilter m_filter = StretchFilter::Nearest;
     bool m_cropped = false;
 
+    std::shared_ptr<const BitmapSource> m_source;
+    bool m_released = false; // the bitmap is null until the source makes it again
     bool m_knownOpaque = false; // set by SetOpaqueBitmap until the picture changes
     bool m_knownClear = false; // set by SetClearBitmap until the picture changes
     mutable QImage m_cache;

@@ -320,6 +320,49 @@ private slots:
         QCOMPARE(f.history.KeptPages(), 0);
     }
 
+    // A layer whose bitmap a source can make again lets its pixels go while
+    // its page is kept, counts as the source's bytes, and gets the same
+    // pixels back when the page comes back. A bitmap set after the source
+    // is not what the source makes, and stays.
+    void keptPageLetsGoOfPixelsItsSourceMakes()
+    {
+        struct Source : BitmapSource {
+            QImage picture;
+            mutable int made = 0;
+            QImage Make() const override
+            {
+                ++made;
+                return picture.copy();
+            }
+            std::int64_t SizeInBytes() const override { return 100; }
+        };
+        HistoryFixture f;
+        auto source = std::make_shared<Source>();
+        source->picture = f.Bitmap(0)->Bitmap().copy();
+        f.Bitmap(0)->SetBitmapSource(source);
+        f.Bitmap(1)->SetBitmapSource(source);
+        f.Bitmap(1)->SetBitmap(Filled(8, 4, 0xFF445566u));
+        const QImage replaced = f.Bitmap(1)->Bitmap();
+        auto* const withSource = f.Bitmap(0);
+        auto* const withoutSource = f.Bitmap(1);
+
+        f.Build(0xFF998877u);
+        QVERIFY(withSource->BitmapReleased() && withSource->Bitmap().isNull());
+        QVERIFY(!withoutSource->BitmapReleased());
+        // The first page's canvas, two 8 x 4 bitmaps and the source.
+        QCOMPARE(f.history.HeldBytes(), int64_t(480000 + 2 * 128 + 100));
+
+        QVERIFY(f.history.Undo());
+        QCOMPARE(f.page.composition.At(0), withSource);
+        QCOMPARE(withSource->Bitmap(), source->picture);
+        QCOMPARE(withoutSource->Bitmap(), replaced);
+        QCOMPARE(source->made, 1);
+        QVERIFY(f.history.Redo());
+        QVERIFY(f.history.Undo());
+        QCOMPARE(withSource->Bitmap(), source->picture);
+        QCOMPARE(source->made, 2);
+    }
+
     void keptPagesAreBounded_data()
     {
         QTest::addColumn<int64_t>("limit");

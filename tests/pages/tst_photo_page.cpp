@@ -2,6 +2,7 @@
 #include "orientation_fixtures.h"
 #include "photo_fixtures.h"
 
+#include "compose/page_history.h"
 #include "jpeg/jpeg_decoder.h"
 #include "output/flatten.h"
 #include "output/jpeg_save.h"
@@ -393,6 +394,49 @@ private slots:
         QCOMPARE(corner(dark), 0xFF111111u);
         QCOMPARE(corner(light), 0xFFEEEEEEu);
         QCOMPARE(corner(second), 0xFF336699u);
+    }
+
+    // A page kept for undo holds its photo as the file's bytes, not as
+    // pixels, and shows the very same pixels again when the user goes back
+    // to it, even if the file has changed on disk meanwhile.
+    void keptPageMakesItsPhotoAgain_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        const QImage picture = UprightQuadrants(QSize(64, 96));
+        QTest::newRow("upright") << EncodeImage(GradientImage(330, 210));
+        QTest::newRow("stored on its side") << OrientedPhotoJpeg(picture, 6);
+        const QByteArray whole = EncodeImage(GradientImage(400, 300));
+        QTest::newRow("ends early") << whole.left(whole.size() / 2);
+    }
+    void keptPageMakesItsPhotoAgain()
+    {
+        QFETCH(QByteArray, jpeg);
+        PhotoPageRequest request;
+        request.path = Write(QStringLiteral("kept.jpg"), jpeg);
+        Page page;
+        PageHistory history(page);
+        QCOMPARE(BuildPhotoPage(request, page).status, PageBuildStatus::Built);
+        history.PageBuilt();
+        const QImage shown = LayerAt(page, 0)->Bitmap().copy();
+        const int64_t pixelBytes = shown.sizeInBytes();
+
+        Write(QStringLiteral("kept.jpg"), EncodeImage(GradientImage(48, 48)));
+        PhotoPageRequest next;
+        next.path = Write(QStringLiteral("next.jpg"), EncodeImage(GradientImage(100, 60)));
+        QCOMPARE(BuildPhotoPage(next, page).status, PageBuildStatus::Built);
+        history.PageBuilt();
+        // The kept page holds its canvas, the file's bytes and a small stamp
+        // or none, but not the photo's pixels.
+        const int64_t canvasBytes = int64_t(shown.width() + 20) * (shown.height() + 20) * 4;
+        QVERIFY2(history.HeldBytes() < canvasBytes + jpeg.size() + pixelBytes / 4,
+            qPrintable(QString::number(history.HeldBytes())));
+
+        QVERIFY(history.Undo());
+        QCOMPARE(LayerAt(page, 0)->Bitmap(), shown);
+        QVERIFY(history.Redo());
+        QCOMPARE(LayerAt(page, 0)->Bitmap().size(), QSize(100, 60));
+        QVERIFY(history.Undo());
+        QCOMPARE(LayerAt(page, 0)->Bitmap(), shown);
     }
 
     // A page saved as built may leave the canvas under its JPEG photo
