@@ -52,16 +52,19 @@ constexpr Command kCommands[] = {
 // A page command allocates and frees bitmaps of tens of megabytes per page.
 // glibc hands blocks that large back to the system at once, and its
 // per-thread arenas shrink their heaps, so the next page mapped them afresh
-// and half of the time went into the kernel zeroing pages. One heap that is
-// never trimmed reuses them; the page threads allocate few, large blocks, so
-// sharing it costs nothing measurable.
+// and half of the time went into the kernel zeroing pages. A few heaps that
+// are never trimmed reuse them. Not a single one: pages built side by side
+// draw their texts at the same time, each text many small blocks, and on one
+// heap the threads queue for its lock (a year of calendar pages waited there
+// for half of its text drawing). Four hold no more memory than one.
 void KeepLargeBlocks()
 {
 #ifdef __GLIBC__
     constexpr int kLargestHeapBlock = 32 * 1024 * 1024; // glibc's upper bound for the threshold
+    constexpr int kHeaps = 4;
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
 
