@@ -16,6 +16,9 @@
 #include "tasks/task_runner.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +46,10 @@ struct TextPiece {
     std::function<QPointF(QSize)> place;
     QImage image; // null for a note that does not fit
     QImage thumbnail; // of its layer's row
+    // Drawn aside (ResolveTextSize): the picture's size, known beforehand,
+    // and whether a note fits at all.
+    QSize size;
+    bool fits = true;
 };
 
 QImage TextPicture(const TextPiece& piece, qreal dotsPerInch)
@@ -65,6 +72,24 @@ void MakeTextPicture(TextPiece& piece, qreal dotsPerInch)
     if (piece.image.format() != kBitmapFormat)
         piece.image = piece.image.convertToFormat(kBitmapFormat);
     piece.thumbnail = LayerThumbnail(piece.image);
+}
+
+// For a text drawn aside: a note's fit is settled (it is then drawn as it
+// is), and the size its picture will have is measured without drawing it.
+void ResolveTextSize(TextPiece& piece, qreal dotsPerInch)
+{
+    if (piece.minPointSize != 0) {
+        const FittedText fitted
+            = FitTextImage(piece.text, piece.pointSize, piece.minPointSize, piece.maxWidth, dotsPerInch, piece.family);
+        piece.minPointSize = 0;
+        if (fitted.text.isEmpty()) {
+            piece.fits = false;
+            return;
+        }
+        piece.text = fitted.text;
+        piece.pointSize = fitted.pointSize;
+    }
+    piece.size = TextImageSize(piece.text, piece.pointSize, dotsPerInch, piece.family);
 }
 
 // The work of drawing a text, for sharing the texts out: its pixels at four
@@ -148,6 +173,77 @@ void AttachText(Page& page, TextPiece& piece)
     AttachLayer(page, std::move(layer), true, piece.linked, std::move(piece.thumbnail));
 }
 
+} // namespace
+
+// The texts of a page written at once, drawn on the text helpers while the
+// page's first rows are written.
+struct CalendarPhotoRows::TextsAside {
+    std::vector<TextPiece> texts; // not resized once they are being drawn
+    std::vector<TaskResult<bool>> tasks; // the helpers' shares of them
+    // Where each text's pixels and thumbnail go.
+    struct Target {
+        const TextPiece* piece = nullptr;
+        uchar* bits = nullptr; // its layer's picture
+        qsizetype stride = 0;
+        PageRow* row = nullptr;
+    };
+    std::vector<Target> targets;
+    int top = INT_MAX; // the first canvas row a text may be drawn on
+
+    // Waits for the texts, then puts them into their layers and rows; false
+    // when one could not be drawn as measured.
+    bool PutPixels();
+};
+
+bool CalendarPhotoRows::TextsAside::PutPixels()
+{
+    bool drawn = true;
+    for (TaskResult<bool>& task : tasks) {
+        try {
+            task.Get();
+        } catch (const std::exception&) {
+            drawn = false;
+        }
+    }
+    tasks.clear();
+    for (const Target& target : targets) {
+        const QImage& image = target.piece->image;
+        if (!drawn || image.size() != target.piece->size || image.format() != kBitmapFormat)
+            return false;
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(target.bits + y * target.stride, image.constScanLine(y), size_t(image.width()) * 4);
+        target.row->thumbnail = target.piece->thumbnail;
+    }
+    return drawn;
+}
+
+namespace {
+
+// AttachText for a text drawn aside: its layer's picture has the text's size
+// from the start, its pixels and its row's thumbnail come once it is drawn
+// (TextsAside::PutPixels).
+void AttachTextAside(Page& page, TextPiece& piece, CalendarPhotoRows::TextsAside& aside)
+{
+    if (!piece.fits)
+        return;
+    QImage pixels(piece.size, kBitmapFormat);
+    if (pixels.isNull())
+        throw std::bad_alloc();
+    CalendarPhotoRows::TextsAside::Target target {&piece, pixels.bits(), pixels.bytesPerLine(), nullptr};
+    auto layer = std::make_unique<TBitmapLayer>();
+    layer->SetBitmap(std::move(pixels));
+    layer->SetDrawMode(DrawMode::Blend);
+    const QPointF topLeft = piece.place(piece.size);
+    layer->SetLocation(
+        Rect(topLeft.x(), topLeft.y(), topLeft.x() + piece.size.width(), topLeft.y() + piece.size.height()));
+    layer->SetFilter(StretchFilter::Linear);
+    AttachLayer(page, std::move(layer), true, piece.linked, QImage());
+    target.row = page.selectedRow;
+    // Its paint bounds reach a row beyond the rows it covers.
+    aside.top = std::min(aside.top, int(std::floor(topLeft.y())) - 2);
+    aside.targets.push_back(target);
+}
+
 // Helper threads drawing texts beside the photo's decode and the caller.
 constexpr int kTextHelpers = 2;
 
@@ -161,6 +257,26 @@ TaskRunner& TextRunner()
 {
     static TaskRunner* runner = new TaskRunner(kTextHelpers);
     return *runner;
+}
+
+// The thread that measures the texts drawn aside. One thread makes the font
+// engines for the texts' sizes once for the whole process, where pages built
+// side by side would each make their own, one after another under Qt's font
+// lock. Never ended, as TextRunner.
+TaskRunner& TextMeasurer()
+{
+    static TaskRunner* runner = new TaskRunner(1);
+    return *runner;
+}
+
+// ResolveTextSize for every text, on TextMeasurer().
+void MeasureTexts(std::vector<TextPiece>& texts, qreal dotsPerInch)
+{
+    RunTask(TextMeasurer(), [&texts, dotsPerInch] {
+        for (TextPiece& piece : texts)
+            ResolveTextSize(piece, dotsPerInch);
+        return true;
+    }).GetFromRunner();
 }
 
 // A layer made before it is attached, with its row's thumbnail.
@@ -204,22 +320,35 @@ MadeLayer FrameLayer(const QImage& frame, int width, int height)
 // Makes the parts for a photo of width x height; the canvas (unless it is
 // made on demand) and shares of the texts go to helper threads, the rest is
 // made here while they run (and while the photo decodes on its own helper,
-// when it does).
-CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, int height)
+// when it does). With `aside`, every share of the texts goes to the helpers
+// and is left to them: the texts are measured, and *aside gets them and
+// their tasks instead of parts.texts.
+CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, int height,
+    std::shared_ptr<CalendarPhotoRows::TextsAside>* aside = nullptr)
 {
     CalendarParts parts;
     const int b = ResolveBorderWidth(width, request.autoBorder, request.borderSpin);
     parts.geometry = ComputeCalendarGeometry(width, height, b);
     const CalendarGeometry& g = parts.geometry;
-    parts.texts = PageTexts(request, g);
+    const qreal dpi = request.dotsPerInch;
+    std::shared_ptr<CalendarPhotoRows::TextsAside> textsAside;
+    if (aside) {
+        textsAside = std::make_shared<CalendarPhotoRows::TextsAside>();
+        textsAside->texts = PageTexts(request, g);
+        MeasureTexts(textsAside->texts, dpi);
+    } else {
+        parts.texts = PageTexts(request, g);
+    }
+    std::vector<TextPiece>& texts = aside ? textsAside->texts : parts.texts;
 
     // The texts shared out by their work, the largest first, each to the
-    // least loaded share; share 0 is drawn here.
+    // least loaded share; share 0 is drawn here unless the texts go aside.
     std::vector<std::vector<TextPiece*>> shares(kTextHelpers + 1);
     std::vector<double> load(shares.size(), 0);
     std::vector<TextPiece*> bySize;
-    for (TextPiece& piece : parts.texts)
-        bySize.push_back(&piece);
+    for (TextPiece& piece : texts)
+        if (piece.fits)
+            bySize.push_back(&piece);
     std::stable_sort(bySize.begin(), bySize.end(),
         [](const TextPiece* x, const TextPiece* y) { return TextCost(*x) > TextCost(*y); });
     for (TextPiece* piece : bySize) {
@@ -227,7 +356,6 @@ CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, i
         shares[size_t(least)].push_back(piece);
         load[size_t(least)] += TextCost(*piece);
     }
-    const qreal dpi = request.dotsPerInch;
     const auto draw = [dpi](const std::vector<TextPiece*>& share) {
         for (TextPiece* piece : share)
             MakeTextPicture(*piece, dpi);
@@ -255,8 +383,16 @@ CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, i
         canvasTask = RunTask(
             TaskRunner::Shared(), [canvasSize, fill = request.fill] { return MakeFilledCanvas(canvasSize, fill); });
     }
-    for (size_t i = 1; i < shares.size(); ++i)
-        textTasks.push_back(RunTask(TextRunner(), [&draw, &share = shares[i]] { return draw(share); }));
+    if (aside) {
+        // Each task keeps the texts alive until it has run.
+        for (const std::vector<TextPiece*>& share : shares) {
+            if (!share.empty())
+                textsAside->tasks.push_back(RunTask(TextRunner(), [draw, share, textsAside] { return draw(share); }));
+        }
+    } else {
+        for (size_t i = 1; i < shares.size(); ++i)
+            textTasks.push_back(RunTask(TextRunner(), [&draw, &share = shares[i]] { return draw(share); }));
+    }
 
     const LoadedPicture frame = LoadFrameImage(request.frame);
     parts.frameError = frame.error;
@@ -268,7 +404,10 @@ CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, i
         else
             parts.titleError = title.error.isEmpty() ? QStringLiteral("No title image") : title.error;
     }
-    draw(shares[0]);
+    if (aside)
+        *aside = std::move(textsAside);
+    else
+        draw(shares[0]);
     for (TaskResult<bool>& task : textTasks)
         task.Get();
     if (canvasTask.Valid())
@@ -341,14 +480,30 @@ LoadedPicture LoadTitleImage(const TitleChoice& choice)
     return LoadPicture(choice.path);
 }
 
-CalendarPhotoRows::CalendarPhotoRows(std::unique_ptr<PhotoRowsInCanvas> photo, int top)
+CalendarPhotoRows::CalendarPhotoRows(
+    std::unique_ptr<PhotoRowsInCanvas> photo, int top, std::shared_ptr<TextsAside> texts)
     : m_photo(std::move(photo))
     , m_top(top)
+    , m_texts(std::move(texts))
 {
+}
+
+CalendarPhotoRows::~CalendarPhotoRows()
+{
+    if (m_texts) {
+        for (const TaskResult<bool>& task : m_texts->tasks)
+            task.Wait();
+    }
 }
 
 bool CalendarPhotoRows::Make(int end)
 {
+    if (m_texts && end > m_texts->top) {
+        const bool drawn = m_texts->PutPixels();
+        m_texts.reset();
+        if (!drawn)
+            return false;
+    }
     return m_photo->Make(std::max(0, end - m_top));
 }
 
@@ -398,6 +553,7 @@ CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page&
     LoadedPicture loaded;
     std::unique_ptr<PhotoRowsInCanvas> photoRows;
     std::optional<DeferredPhoto> started;
+    std::shared_ptr<CalendarPhotoRows::TextsAside> textsAside;
     if (deferred && upright && jpeg && !request.fillUnderPhoto)
         started = StartDeferredPhoto(request.path, *upright);
     if (started) {
@@ -405,7 +561,7 @@ CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page&
         if (started->error.isEmpty()) {
             loaded.image = std::move(started->bitmap);
             photoRows = std::move(started->rows);
-            parts.emplace(MakeCalendarParts(request, upright->width(), upright->height()));
+            parts.emplace(MakeCalendarParts(request, upright->width(), upright->height(), &textsAside));
         }
     } else if (upright) {
         TaskResult<LoadedPicture> photoTask
@@ -427,6 +583,7 @@ CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page&
     const int h = loaded.image.height();
     if (!parts || parts->geometry.photoWidth != w || parts->geometry.photoHeight != h) {
         parts.reset();
+        textsAside.reset();
         parts.emplace(MakeCalendarParts(request, w, h));
     }
     const CalendarGeometry& g = parts->geometry;
@@ -458,7 +615,7 @@ CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page&
     photo->SetFilter(StretchFilter::Linear);
     AttachLayer(page, std::move(photo), true, false);
     if (photoRows)
-        *deferred = std::make_unique<CalendarPhotoRows>(std::move(photoRows), b);
+        *deferred = std::make_unique<CalendarPhotoRows>(std::move(photoRows), b, textsAside);
     if (progress)
         progress->PhotoPlaced(0);
 
@@ -466,10 +623,16 @@ CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page&
         return withBorder(PictureFailed(parts->frameError, request.frame.path));
     MakeFrameLayer(page, std::move(parts->frame.layer), Rect(b, b, b + w, b + h), std::move(parts->frame.thumbnail));
 
-    std::vector<TextPiece>& texts = parts->texts;
+    std::vector<TextPiece>& texts = textsAside ? textsAside->texts : parts->texts;
+    const auto attachText = [&](TextPiece& piece) {
+        if (textsAside)
+            AttachTextAside(page, piece, *textsAside);
+        else
+            AttachText(page, piece);
+    };
     constexpr size_t kTitleTexts = 3; // the year, the month number and the month name
     for (size_t i = 0; i < kTitleTexts; ++i)
-        AttachText(page, texts[i]);
+        attachText(texts[i]);
 
     // The strip spans the page between equal margins and is A / 20 tall
     // whatever the title picture's proportions.
@@ -481,7 +644,7 @@ CalendarPageResult BuildCalendarPageIn(const CalendarPageRequest& request, Page&
     AttachLayer(page, std::move(strip), true, true, std::move(parts->strip.thumbnail));
 
     for (size_t i = kTitleTexts; i < texts.size(); ++i)
-        AttachText(page, texts[i]);
+        attachText(texts[i]);
 
     AddClipLayer(page, request.clipColour, request.clipMask);
     return withBorder({});

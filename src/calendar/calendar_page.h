@@ -78,9 +78,18 @@ CalendarPageResult BuildCalendarPage(const CalendarPageRequest& request, Page& p
 // page's rows (EncodePageJpeg takes it), the photo's rows being the page's
 // from the border on. Until every row is made the photo layer shows only
 // those made so far.
+//
+// The page's texts are drawn on helper threads meanwhile: their layers hold
+// pictures of the texts' sizes from the start, whose pixels (and their rows'
+// thumbnails) are put in before the writer asks for the first row they lie
+// on, so the page is written as it was built. Should a text fail to be
+// drawn, that Make fails.
 class CalendarPhotoRows : public PendingCanvasRows {
 public:
-    CalendarPhotoRows(std::unique_ptr<PhotoRowsInCanvas> photo, int top);
+    struct TextsAside;
+    CalendarPhotoRows(std::unique_ptr<PhotoRowsInCanvas> photo, int top, std::shared_ptr<TextsAside> texts);
+    // Waits for texts still being drawn.
+    ~CalendarPhotoRows() override;
     bool Make(int end) override;
     // Whether it ended early or failed: see PhotoRowsInCanvas.
     const PhotoRowsInCanvas& Photo() const { return *m_photo; }
@@ -88,6 +97,7 @@ public:
 private:
     std::unique_ptr<PhotoRowsInCanvas> m_photo;
     int m_top;
+    std::shared_ptr<TextsAside> m_texts; // none once their pixels are in
 };
 
 // BuildCalendarPage for a page saved as built (fillUnderPhoto off) that is
@@ -98,6 +108,6 @@ private:
 // BuildCalendarPage. photoRows is null when the page came out whole (other
 // formats, turned photos, failures); photoTruncated is then read from
 // photoRows once the page is written. The photo's row thumbnail is made
-// before its rows are.
+// before its rows are, the texts' rows get theirs as the page is written.
 CalendarPageResult BuildCalendarPageAsWritten(
     const CalendarPageRequest& request, Page& page, std::unique_ptr<CalendarPhotoRows>& photoRows);

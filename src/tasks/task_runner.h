@@ -77,9 +77,18 @@ public:
     {
         const std::shared_ptr<State> state = std::move(m_state);
         Finish(*state);
-        if (state->error)
-            std::rethrow_exception(state->error);
-        return std::move(*state->value);
+        return Take(*state);
+    }
+    // Get, but the task always runs on a thread of its runner, however long
+    // it waits there: for work that gains from the runner's own threads (their
+    // font engines, say) and a runner whose tasks never wait for anything.
+    T GetFromRunner()
+    {
+        const std::shared_ptr<State> state = std::move(m_state);
+        std::unique_lock lock(state->mutex);
+        state->finished.wait(lock, [&] { return state->done; });
+        lock.unlock();
+        return Take(*state);
     }
 
 private:
@@ -110,6 +119,12 @@ private:
         state.finished.notify_all();
     }
 
+    static T Take(State& state)
+    {
+        if (state.error)
+            std::rethrow_exception(state.error);
+        return std::move(*state.value);
+    }
     // Runs the work here unless a thread has taken it, then waits for it.
     static void Finish(State& state)
     {

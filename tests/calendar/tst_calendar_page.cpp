@@ -516,6 +516,13 @@ private slots:
         QVERIFY(rows != nullptr);
         QCOMPARE(asWritten.composition.Count(), window.composition.Count());
         QCOMPARE(saved(asWritten, rows.get()), expected);
+        // Its texts, drawn while its first rows were written, are in their
+        // layers and rows as in the window's page.
+        for (int i = 1; i < window.composition.Count(); ++i)
+            QCOMPARE(LayerAt(asWritten, i)->Bitmap(), LayerAt(window, i)->Bitmap());
+        QCOMPARE(asWritten.rows.size(), window.rows.size());
+        for (size_t i = 1; i < window.rows.size(); ++i)
+            QCOMPARE(asWritten.rows[i]->thumbnail, window.rows[i]->thumbnail);
         QVERIFY(rows->Photo().Finished());
         QVERIFY(rows->Photo().Error().isEmpty());
         QCOMPARE(rows->Photo().Truncated(), truncated);

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -118,6 +119,29 @@ private slots:
         TaskResult<std::thread::id> where = RunTask(runner, [] { return std::this_thread::get_id(); });
         QCOMPARE(where.Get(), std::this_thread::get_id());
         gate.Open();
+    }
+
+    // GetFromRunner leaves a task queued behind a busy thread to that thread,
+    // and passes its exception on as Get does.
+    void getFromRunnerWaitsForTheRunnersThread()
+    {
+        Gate gate;
+        TaskRunner runner(1);
+        std::thread::id runnerThread;
+        runner.Post([&] {
+            runnerThread = std::this_thread::get_id();
+            gate.Hold();
+        });
+        gate.WaitForHolders(1);
+        TaskResult<std::thread::id> where = RunTask(runner, [] { return std::this_thread::get_id(); });
+        std::thread opener([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate.Open();
+        });
+        QVERIFY(where.GetFromRunner() == runnerThread);
+        opener.join();
+        TaskResult<int> failure = RunTask(runner, []() -> int { throw std::runtime_error("no frame"); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, failure.GetFromRunner());
     }
 
     void aDroppedResultStillRuns()
