@@ -47,9 +47,12 @@ struct TextPiece {
     QImage image; // null for a note that does not fit
     QImage thumbnail; // of its layer's row
     // Drawn aside (ResolveTextSize): the picture's size, known beforehand,
-    // and whether a note fits at all.
+    // and whether a note fits at all; `image` is then the layer's picture
+    // from the start, drawn into through `pixels` (DrawTextAside).
     QSize size;
     bool fits = true;
+    uchar* pixels = nullptr;
+    bool drawnAsMeasured = false;
 };
 
 QImage TextPicture(const TextPiece& piece, qreal dotsPerInch)
@@ -90,6 +93,35 @@ void ResolveTextSize(TextPiece& piece, qreal dotsPerInch)
         piece.pointSize = fitted.pointSize;
     }
     piece.size = TextImageSize(piece.text, piece.pointSize, dotsPerInch, piece.family);
+}
+
+// The picture a text drawn aside is drawn into, made before any helper
+// starts on it. False when there is no memory for it.
+bool MakeTextAsideImage(TextPiece& piece)
+{
+    if (!piece.fits)
+        return true;
+    piece.image = QImage(piece.size, kBitmapFormat);
+    if (piece.image.isNull())
+        return false;
+    piece.pixels = piece.image.bits();
+    return true;
+}
+
+// Draws a text aside into its picture, which its layer may hold by now (only
+// the pixels are written), and makes its row's thumbnail.
+void DrawTextAside(TextPiece& piece, qreal dotsPerInch)
+{
+    if (!piece.fits)
+        return;
+    const QImage drawn = MakeTextImage(piece.text, piece.pointSize, piece.colour, dotsPerInch, piece.family);
+    if (drawn.size() != piece.size || drawn.format() != kBitmapFormat)
+        return;
+    const qsizetype stride = qsizetype(piece.size.width()) * 4;
+    for (int y = 0; y < drawn.height(); ++y)
+        std::memcpy(piece.pixels + y * stride, drawn.constScanLine(y), size_t(stride));
+    piece.thumbnail = LayerThumbnail(drawn);
+    piece.drawnAsMeasured = true;
 }
 
 // The work of drawing a text, for sharing the texts out: its pixels at four
@@ -175,27 +207,21 @@ void AttachText(Page& page, TextPiece& piece)
 
 } // namespace
 
-// The texts of a page written at once, drawn on the text helpers while the
-// page's first rows are written.
+// The texts of a page written at once, drawn on the text helpers straight
+// into their layers' pictures while the page's first rows are written.
 struct CalendarPhotoRows::TextsAside {
     std::vector<TextPiece> texts; // not resized once they are being drawn
     std::vector<TaskResult<bool>> tasks; // the helpers' shares of them
-    // Where each text's pixels and thumbnail go.
-    struct Target {
-        const TextPiece* piece = nullptr;
-        uchar* bits = nullptr; // its layer's picture
-        qsizetype stride = 0;
-        PageRow* row = nullptr;
-    };
-    std::vector<Target> targets;
+    // The rows of the texts' layers, which get their thumbnails once drawn.
+    std::vector<std::pair<const TextPiece*, PageRow*>> rows;
     int top = INT_MAX; // the first canvas row a text may be drawn on
 
-    // Waits for the texts, then puts them into their layers and rows; false
-    // when one could not be drawn as measured.
-    bool PutPixels();
+    // Waits for the texts, then gives their rows their thumbnails; false when
+    // one could not be drawn as measured.
+    bool Finish();
 };
 
-bool CalendarPhotoRows::TextsAside::PutPixels()
+bool CalendarPhotoRows::TextsAside::Finish()
 {
     bool drawn = true;
     for (TaskResult<bool>& task : tasks) {
@@ -206,42 +232,34 @@ bool CalendarPhotoRows::TextsAside::PutPixels()
         }
     }
     tasks.clear();
-    for (const Target& target : targets) {
-        const QImage& image = target.piece->image;
-        if (!drawn || image.size() != target.piece->size || image.format() != kBitmapFormat)
+    for (const auto& [piece, row] : rows) {
+        if (!piece->drawnAsMeasured)
             return false;
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(target.bits + y * target.stride, image.constScanLine(y), size_t(image.width()) * 4);
-        target.row->thumbnail = target.piece->thumbnail;
+        row->thumbnail = piece->thumbnail;
     }
     return drawn;
 }
 
 namespace {
 
-// AttachText for a text drawn aside: its layer's picture has the text's size
-// from the start, its pixels and its row's thumbnail come once it is drawn
-// (TextsAside::PutPixels).
+// AttachText for a text drawn aside: its layer holds the text's picture
+// while a helper may still be drawing into it; its row's thumbnail comes
+// once it is drawn (TextsAside::Finish).
 void AttachTextAside(Page& page, TextPiece& piece, CalendarPhotoRows::TextsAside& aside)
 {
     if (!piece.fits)
         return;
-    QImage pixels(piece.size, kBitmapFormat);
-    if (pixels.isNull())
-        throw std::bad_alloc();
-    CalendarPhotoRows::TextsAside::Target target {&piece, pixels.bits(), pixels.bytesPerLine(), nullptr};
     auto layer = std::make_unique<TBitmapLayer>();
-    layer->SetBitmap(std::move(pixels));
+    layer->SetBitmap(std::move(piece.image));
     layer->SetDrawMode(DrawMode::Blend);
     const QPointF topLeft = piece.place(piece.size);
     layer->SetLocation(
         Rect(topLeft.x(), topLeft.y(), topLeft.x() + piece.size.width(), topLeft.y() + piece.size.height()));
     layer->SetFilter(StretchFilter::Linear);
     AttachLayer(page, std::move(layer), true, piece.linked, QImage());
-    target.row = page.selectedRow;
+    aside.rows.emplace_back(&piece, page.selectedRow);
     // Its paint bounds reach a row beyond the rows it covers.
     aside.top = std::min(aside.top, int(std::floor(topLeft.y())) - 2);
-    aside.targets.push_back(target);
 }
 
 // Helper threads drawing texts beside the photo's decode and the caller.
@@ -336,6 +354,9 @@ CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, i
         textsAside = std::make_shared<CalendarPhotoRows::TextsAside>();
         textsAside->texts = PageTexts(request, g);
         MeasureTexts(textsAside->texts, dpi);
+        for (TextPiece& piece : textsAside->texts)
+            if (!MakeTextAsideImage(piece))
+                throw std::bad_alloc();
     } else {
         parts.texts = PageTexts(request, g);
     }
@@ -387,7 +408,11 @@ CalendarParts MakeCalendarParts(const CalendarPageRequest& request, int width, i
         // Each task keeps the texts alive until it has run.
         for (const std::vector<TextPiece*>& share : shares) {
             if (!share.empty())
-                textsAside->tasks.push_back(RunTask(TextRunner(), [draw, share, textsAside] { return draw(share); }));
+                textsAside->tasks.push_back(RunTask(TextRunner(), [share, dpi, textsAside] {
+                    for (TextPiece* piece : share)
+                        DrawTextAside(*piece, dpi);
+                    return true;
+                }));
         }
     } else {
         for (size_t i = 1; i < shares.size(); ++i)
@@ -499,7 +524,7 @@ CalendarPhotoRows::~CalendarPhotoRows()
 bool CalendarPhotoRows::Make(int end)
 {
     if (m_texts && end > m_texts->top) {
-        const bool drawn = m_texts->PutPixels();
+        const bool drawn = m_texts->Finish();
         m_texts.reset();
         if (!drawn)
             return false;
