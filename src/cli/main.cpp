@@ -56,7 +56,7 @@ constexpr Command kCommands[] = {
 // are never trimmed reuse them. Not a single one: pages built side by side
 // draw their texts at the same time, each text many small blocks, and on one
 // heap the threads queue for its lock (a year of calendar pages waited there
-// for half of its text drawing). Four hold no more memory than one.
+// for half of its text drawing). Four keep a few megabytes more than one.
 void KeepLargeBlocks()
 {
 #ifdef __GLIBC__
