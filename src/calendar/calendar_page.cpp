@@ -42,57 +42,55 @@ struct TextPiece {
     // within maxWidth; 0: the text is drawn at pointSize as it is.
     int minPointSize = 0;
     double maxWidth = 0;
+    bool fits = true; // false for a note that does not fit at all (SettleFit)
     bool linked = false;
     std::function<QPointF(QSize)> place;
     QImage image; // null for a note that does not fit
     QImage thumbnail; // of its layer's row
-    // Drawn aside (ResolveTextSize): the picture's size, known beforehand,
-    // and whether a note fits at all; `image` is then the layer's picture
-    // from the start, drawn into through `pixels` (DrawTextAside).
+    // Drawn aside (ResolveTextSize): the picture's size, known beforehand;
+    // `image` is then the layer's picture from the start, drawn into through
+    // `pixels` (DrawTextAside).
     QSize size;
-    bool fits = true;
     uchar* pixels = nullptr;
     bool drawnAsMeasured = false;
 };
 
-QImage TextPicture(const TextPiece& piece, qreal dotsPerInch)
+// A day note's fit is settled: from then on it is drawn as it is, at the
+// size and with the text FitTextImage gives; a note that does not fit at all
+// gets no picture.
+void SettleFit(TextPiece& piece, qreal dotsPerInch)
 {
     if (piece.minPointSize == 0)
-        return MakeTextImage(piece.text, piece.pointSize, piece.colour, dotsPerInch, piece.family);
+        return;
     const FittedText fitted
         = FitTextImage(piece.text, piece.pointSize, piece.minPointSize, piece.maxWidth, dotsPerInch, piece.family);
-    if (fitted.text.isEmpty())
-        return {};
-    return MakeTextImage(fitted.text, fitted.pointSize, piece.colour, dotsPerInch, piece.family);
+    piece.minPointSize = 0;
+    piece.fits = !fitted.text.isEmpty();
+    if (piece.fits) {
+        piece.text = fitted.text;
+        piece.pointSize = fitted.pointSize;
+    }
 }
 
 // The text's picture, as its layer holds it, and its row's thumbnail.
 void MakeTextPicture(TextPiece& piece, qreal dotsPerInch)
 {
-    piece.image = TextPicture(piece, dotsPerInch);
-    if (piece.image.isNull())
+    SettleFit(piece, dotsPerInch);
+    if (!piece.fits)
         return;
+    piece.image = MakeTextImage(piece.text, piece.pointSize, piece.colour, dotsPerInch, piece.family);
     if (piece.image.format() != kBitmapFormat)
         piece.image = piece.image.convertToFormat(kBitmapFormat);
     piece.thumbnail = LayerThumbnail(piece.image);
 }
 
-// For a text drawn aside: a note's fit is settled (it is then drawn as it
-// is), and the size its picture will have is measured without drawing it.
+// For a text drawn aside: its fit is settled, and the size its picture will
+// have is measured without drawing it.
 void ResolveTextSize(TextPiece& piece, qreal dotsPerInch)
 {
-    if (piece.minPointSize != 0) {
-        const FittedText fitted
-            = FitTextImage(piece.text, piece.pointSize, piece.minPointSize, piece.maxWidth, dotsPerInch, piece.family);
-        piece.minPointSize = 0;
-        if (fitted.text.isEmpty()) {
-            piece.fits = false;
-            return;
-        }
-        piece.text = fitted.text;
-        piece.pointSize = fitted.pointSize;
-    }
-    piece.size = TextImageSize(piece.text, piece.pointSize, dotsPerInch, piece.family);
+    SettleFit(piece, dotsPerInch);
+    if (piece.fits)
+        piece.size = TextImageSize(piece.text, piece.pointSize, dotsPerInch, piece.family);
 }
 
 // The picture a text drawn aside is drawn into, made before any helper
@@ -190,11 +188,12 @@ std::vector<TextPiece> PageTexts(const CalendarPageRequest& request, const Calen
     return texts;
 }
 
-// Attaches a text's layer, its picture drawn blended at its place.
-void AttachText(Page& page, TextPiece& piece)
+// Attaches a layer holding the text's picture, drawn blended at its place,
+// with the row's thumbnail given; none (null) for a note without a picture.
+TBitmapLayer* AttachTextLayer(Page& page, TextPiece& piece, QImage thumbnail)
 {
     if (piece.image.isNull())
-        return;
+        return nullptr;
     auto layer = std::make_unique<TBitmapLayer>();
     layer->SetBitmap(std::move(piece.image));
     layer->SetDrawMode(DrawMode::Blend);
@@ -202,7 +201,12 @@ void AttachText(Page& page, TextPiece& piece)
     const QPointF topLeft = piece.place(size);
     layer->SetLocation(Rect(topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height()));
     layer->SetFilter(StretchFilter::Linear);
-    AttachLayer(page, std::move(layer), true, piece.linked, std::move(piece.thumbnail));
+    return AttachLayer(page, std::move(layer), true, piece.linked, std::move(thumbnail));
+}
+
+void AttachText(Page& page, TextPiece& piece)
+{
+    AttachTextLayer(page, piece, std::move(piece.thumbnail));
 }
 
 } // namespace
@@ -223,12 +227,11 @@ struct CalendarPhotoRows::TextsAside {
 
 bool CalendarPhotoRows::TextsAside::Finish()
 {
-    bool drawn = true;
     for (TaskResult<bool>& task : tasks) {
         try {
             task.Get();
         } catch (const std::exception&) {
-            drawn = false;
+            // The texts it had not drawn yet are found below.
         }
     }
     tasks.clear();
@@ -237,29 +240,23 @@ bool CalendarPhotoRows::TextsAside::Finish()
             return false;
         row->thumbnail = piece->thumbnail;
     }
-    return drawn;
+    return true;
 }
 
 namespace {
 
 // AttachText for a text drawn aside: its layer holds the text's picture
-// while a helper may still be drawing into it; its row's thumbnail comes
-// once it is drawn (TextsAside::Finish).
+// while a helper may still be drawing into it (and writing the piece's
+// thumbnail, which is not touched here); its row's thumbnail comes once it
+// is drawn (TextsAside::Finish).
 void AttachTextAside(Page& page, TextPiece& piece, CalendarPhotoRows::TextsAside& aside)
 {
-    if (!piece.fits)
+    const TBitmapLayer* layer = AttachTextLayer(page, piece, QImage());
+    if (layer == nullptr)
         return;
-    auto layer = std::make_unique<TBitmapLayer>();
-    layer->SetBitmap(std::move(piece.image));
-    layer->SetDrawMode(DrawMode::Blend);
-    const QPointF topLeft = piece.place(piece.size);
-    layer->SetLocation(
-        Rect(topLeft.x(), topLeft.y(), topLeft.x() + piece.size.width(), topLeft.y() + piece.size.height()));
-    layer->SetFilter(StretchFilter::Linear);
-    AttachLayer(page, std::move(layer), true, piece.linked, QImage());
     aside.rows.emplace_back(&piece, page.selectedRow);
     // Its paint bounds reach a row beyond the rows it covers.
-    aside.top = std::min(aside.top, int(std::floor(topLeft.y())) - 2);
+    aside.top = std::min(aside.top, int(std::floor(layer->Location().top)) - 2);
 }
 
 // Helper threads drawing texts beside the photo's decode and the caller.
